@@ -1,0 +1,141 @@
+'use strict';
+
+const http = require('node:http');
+const socketIo = require('socket.io');
+
+const CLIP_EVENT = 'Cliplistener';
+const REGISTER_EVENT = 'Register';
+
+function roomOf(userId) {
+  return `user:${userId}`;
+}
+
+// Reads the user number out of a "Register" payload: {"userid": "12"}.
+// A JSON text of that object and a numeric userid are taken as well.
+function registeredUserId(payload) {
+  let value = payload;
+  if (typeof value === 'string') {
+    try {
+      value = JSON.parse(value);
+    } catch {
+      return null;
+    }
+  }
+  if (!value || typeof value !== 'object') return null;
+  const raw = value.userid;
+  const text = typeof raw === 'number' ? String(raw) : raw;
+  if (typeof text !== 'string' || !/^\d+$/.test(text.trim())) return null;
+  const id = Number(text.trim());
+  return Number.isSafeInteger(id) && id > 0 ? id : null;
+}
+
+// The Socket.IO 2 server (Engine.IO protocol 3) on its own port. Clients
+// register for one user's room and receive every clip change of that user.
+class Realtime {
+  constructor({ host, port, pingInterval, pingTimeout, log }) {
+    this.host = host;
+    this.port = port;
+    this.log = log;
+    this.connections = new Map();
+    this.httpServer = http.createServer((req, res) => {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('Not found\n');
+    });
+    this.io = socketIo(this.httpServer, {
+      path: '/socket.io',
+      serveClient: false,
+      cookie: false,
+      pingInterval,
+      pingTimeout,
+    });
+    this.io.on('connection', (socket) => this.onConnection(socket));
+  }
+
+  onConnection(socket) {
+    const handshake = socket.handshake;
+    const record = {
+      id: socket.id,
+      connectedAt: new Date().toISOString(),
+      transport: socket.conn.transport.name,
+      query: { EIO: handshake.query.EIO, transport: handshake.query.transport },
+      headers: { foo: handshake.headers.foo ?? null, 'user-agent': handshake.headers['user-agent'] ?? null },
+      userId: null,
+      registrations: 0,
+    };
+    this.connections.set(socket.id, record);
+    socket.conn.on('upgrade', () => {
+      record.transport = socket.conn.transport.name;
+    });
+    this.log(`socket ${socket.id} connected over ${record.transport}`);
+
+    socket.on(REGISTER_EVENT, (payload, ack) => {
+      const userId = registeredUserId(payload);
+      if (userId === null) {
+        this.log(`socket ${socket.id} sent an unusable Register payload`);
+        if (typeof ack === 'function') ack({ status: 'Fail', message: 'userid must be a user number' });
+        return;
+      }
+      if (record.userId !== null && record.userId !== userId) socket.leave(roomOf(record.userId));
+      socket.join(roomOf(userId));
+      record.userId = userId;
+      record.registrations += 1;
+      this.log(`socket ${socket.id} registered for user ${userId}`);
+      if (typeof ack === 'function') ack({ status: 'Success', message: 'Registered' });
+    });
+
+    socket.on('disconnect', (reason) => {
+      this.connections.delete(socket.id);
+      this.log(`socket ${socket.id} disconnected (${reason})`);
+    });
+  }
+
+  emitClipEvent(userId, payload) {
+    this.io.to(roomOf(userId)).emit(CLIP_EVENT, payload);
+  }
+
+  listConnections() {
+    return [...this.connections.values()].map((c) => ({ ...c }));
+  }
+
+  // close: the transport goes away without a Socket.IO goodbye, as when the
+  //   network drops; clients reconnect by themselves.
+  // terminate: the TCP connection is destroyed without a WebSocket close frame.
+  // disconnect: a Socket.IO server-side disconnect; clients do not reconnect.
+  drop(mode = 'close') {
+    const sockets = Object.values(this.io.sockets.connected);
+    for (const socket of sockets) {
+      if (mode === 'disconnect') {
+        socket.disconnect(true);
+      } else if (mode === 'terminate' && socket.conn.transport.socket && socket.conn.transport.socket.terminate) {
+        socket.conn.transport.socket.terminate();
+      } else {
+        socket.conn.close();
+      }
+    }
+    return sockets.length;
+  }
+
+  listen() {
+    return new Promise((resolve, reject) => {
+      this.httpServer.once('error', reject);
+      this.httpServer.listen(this.port, this.host, () => {
+        this.httpServer.off('error', reject);
+        resolve(this.httpServer.address().port);
+      });
+    });
+  }
+
+  close() {
+    return new Promise((resolve) => {
+      if (!this.httpServer.listening) {
+        resolve();
+        return;
+      }
+      for (const socket of Object.values(this.io.sockets.connected)) socket.conn.close();
+      this.io.close(() => resolve());
+      this.httpServer.closeAllConnections();
+    });
+  }
+}
+
+module.exports = { Realtime, registeredUserId, CLIP_EVENT, REGISTER_EVENT };
