@@ -5,7 +5,7 @@
 // Socket.IO 2 real-time channel on another. See README.md.
 
 const path = require('node:path');
-const { startService, DEFAULTS } = require('./lib/service');
+const { DEFAULTS } = require('./lib/defaults');
 
 const USAGE = `usage: node server.js [options]
   --rest-port N        REST port (default ${DEFAULTS.restPort}; 0 picks a free port)
@@ -92,6 +92,8 @@ async function main() {
     process.stdout.write(USAGE);
     return;
   }
+  // Loaded only now, so that a mistyped option is reported at once.
+  const { startService } = require('./lib/service');
   let service;
   try {
     service = await startService(options);

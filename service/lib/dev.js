@@ -6,7 +6,7 @@ const { badRequest } = require('./input');
 const { hashPassword, newAccessToken, tokenDigest } = require('./secrets');
 const { userJson, planJson, deviceJson, clipJson } = require('./records');
 const accounts = require('./accounts');
-const { isNewerVersion, updateJson } = require('./api');
+const { updateJson } = require('./api');
 const { LOCK_SEPARATOR } = require('./records');
 
 function isLoopback(address) {
@@ -121,8 +121,9 @@ function buildDev(ctx) {
 
   router.get('/mail', (req, res) => {
     const email = emailQuery(req);
-    const mode = req.query.mode === undefined ? null : Number(req.query.mode);
-    if (mode !== null && ![0, 1, 2].includes(mode)) throw badRequest("'mode' must be 0, 1 or 2");
+    const modeText = req.query.mode;
+    if (modeText !== undefined && !/^[012]$/.test(modeText)) throw badRequest("'mode' must be 0, 1 or 2");
+    const mode = modeText === undefined ? null : Number(modeText);
     const mail = store.lastMail(email, mode);
     if (!mail) return fail(res, `No code was mailed to ${email}`, null, 404);
     return success(res, 'Last mailed code', mailJson(mail));
@@ -142,7 +143,7 @@ function buildDev(ctx) {
 
   // Version offer
 
-  router.put('/version', (req, res) => {
+  const setVersion = (req, res) => {
     const b = body(req);
     const updateType = optional(b, 'updateType', isText, 'text') ?? 'Patch';
     const offer = {
@@ -161,7 +162,9 @@ function buildDev(ctx) {
     store.state.updateOffer = offer;
     store.commit();
     return success(res, 'Version offer set', { ...updateJson(offer), once: offer.once });
-  });
+  };
+  router.put('/version', setVersion);
+  router.post('/version', setVersion);
 
   router.get('/version', (req, res) => {
     const offer = store.state.updateOffer;
@@ -309,4 +312,4 @@ function mailJson(m) {
   return { email: m.email, mode: m.mode, purpose: m.purpose, code: m.code, sentAt: new Date(m.sentAt).toISOString() };
 }
 
-module.exports = { buildDev, isLoopback, isNewerVersion };
+module.exports = { buildDev, isLoopback };

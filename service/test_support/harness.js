@@ -4,7 +4,8 @@
 // runner treats every script under test/ as a test file.
 
 const ioClient = require('socket.io-client');
-const { startService, DEFAULTS } = require('../lib/service');
+const { startService } = require('../lib/service');
+const { DEFAULTS } = require('../lib/defaults');
 
 const SERVICE_TOKEN = DEFAULTS.serviceToken;
 const CLIENT_TOKEN = DEFAULTS.clientToken;
