@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Assets are files in the data folder beside the program (data/assets/...), next to the app
+// library itself, so the same lookup works for the program, the tests and the benchmarks.
+namespace Assets {
+QString dataDirectory();
+// "assets/images/logo.png" -> absolute path under the data folder.
+QString path(const QString &relative);
+// Loads every font under data/assets/fonts; returns how many were loaded.
+int loadFonts();
+} // namespace Assets

@@ -1,0 +1,22 @@
+#include "core/logging.h"
+
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcApp, "relavo.app")
+Q_LOGGING_CATEGORY(lcDatabase, "relavo.db")
+Q_LOGGING_CATEGORY(lcPlatform, "relavo.platform")
+Q_LOGGING_CATEGORY(lcNet, "relavo.net")
+Q_LOGGING_CATEGORY(lcSync, "relavo.sync")
+Q_LOGGING_CATEGORY(lcUi, "relavo.ui")
+
+namespace {
+void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
+    const char *level = type >= 0 && type <= 4 ? levels[type] : "info";
+    const char *category = context.category ? context.category : "default";
+    std::fprintf(stdout, "%s %s: %s\n", category, level, qUtf8Printable(message));
+    std::fflush(stdout);
+}
+} // namespace
+
+void Logging::installStdoutHandler() { qInstallMessageHandler(writeLine); }

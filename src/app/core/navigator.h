@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+enum class RouteKind { Page, Dialog, Sheet, Overlay };
+struct RouteOptions {
+    RouteKind kind = RouteKind::Page;
+    bool barrierDismissible = false;
+};
+
+// The stack of routes inside the one main window. Pages, dialogs, bottom sheets and the
+// progress overlay are all routes, because the flows close any of them by removing the
+// top-most route, whatever it is.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget *parent = nullptr);
+
+    void push(QWidget *content, RouteOptions options = {});
+    // Replaces the top-most route (the replaced one is deleted).
+    void pushReplacement(QWidget *content, RouteOptions options = {});
+    // Removes the top-most route, whatever it is.
+    void pop();
+
+    int depth() const { return int(m_routes.size()); }
+    QWidget *top() const;
+    QWidget *routeAt(int index) const;
+    RouteKind kindAt(int index) const;
+
+signals:
+    void routesChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Route {
+        QPointer<QWidget> content;
+        QPointer<QWidget> layer; // the scrim around a modal route; the page itself otherwise
+        RouteOptions options;
+    };
+    void layoutRoute(const Route &route);
+    void updateVisibility();
+    Route makeRoute(QWidget *content, RouteOptions options);
+    void removeTop();
+
+    QList<Route> m_routes;
+};

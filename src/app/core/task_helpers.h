@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <functional>
+
+// The failure pattern every catch-all uses: report the fault, then tell the user. The services
+// layer installs the real handler at start; until then faults are only written as diagnostics.
+namespace Failure {
+using Handler = std::function<void(const QString &operation, const QString &error)>;
+void setHandler(Handler handler);
+void handle(const QString &operation, const std::exception &error);
+void handle(const QString &operation, const QString &error);
+} // namespace Failure
+
+// Starts a task without waiting for it. A fault inside it would otherwise vanish with the task,
+// so it goes through the failure pattern under the given operation name.
+void startDetached(QCoro::Task<> task, const QString &operation);
+
+template <typename T>
+void startDetached(QCoro::Task<T> task, const QString &operation) {
+    startDetached([](QCoro::Task<T> inner) -> QCoro::Task<> { co_await std::move(inner); }(
+                      std::move(task)),
+                  operation);
+}

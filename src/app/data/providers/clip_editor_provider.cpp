@@ -1,0 +1,25 @@
+#include "data/providers/clip_editor_provider.h"
+
+void ClipEditorProvider::setClip(ClipRef value) {
+    clip = std::move(value);
+    isClipChanged = true;
+    notifyListeners();
+}
+
+void ClipEditorProvider::setClipMethodToInitial() {
+    clip.reset();
+    isClipChanged = true;
+    notifyListeners();
+}
+
+void ClipEditorProvider::setClipHide(bool value) {
+    isClipHidden = value;
+    notifyListeners();
+}
+
+void ClipEditorProvider::setIsUnlockedClipText(const QString &text) {
+    unlockedClipText = text;
+    notifyListeners();
+}
+
+void ClipEditorProvider::refreshEditor(bool) { notifyListeners(); }

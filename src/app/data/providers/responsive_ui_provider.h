@@ -1,0 +1,25 @@
+#pragma once
+
+#include "data/providers/change_notifier.h"
+
+// Which section the main frame shows and whether its detail pane is open.
+class ResponsiveUiProvider : public ChangeNotifier {
+    Q_OBJECT
+public:
+    using ChangeNotifier::ChangeNotifier;
+
+    static constexpr int expandedWindowWidth = 1080;
+
+    bool isExpanded = true;
+    int settingMenuIndex = 0;    // 0 clips, 1 favourites, 2 settings
+    int settingSubMenuIndex = 0; // the settings screen shown in section 2
+
+    void setSettingMenuIndex(int index);
+    void setSettingSubMenuIndex(int index);
+    // Back to the first section without a rebuild.
+    void setMenuIndexToInitial();
+    // Opens or closes the detail pane; the window keeps its size.
+    void setExpandedStatus();
+    // Opens the detail pane and widens the window to make room for it.
+    void ExpandEditor();
+};

@@ -1,0 +1,24 @@
+#include "data/providers/theme_provider.h"
+
+#include "services/preference_store.h"
+
+ThemeProvider::ThemeProvider(bool isDarkMode, QObject *parent)
+    : ChangeNotifier(parent), isDarkMode(isDarkMode) {}
+
+void ThemeProvider::applyTheme() {
+    themeData = isDarkMode ? &Styles::darkTheme() : &Styles::lightTheme();
+}
+
+bool ThemeProvider::isDark() const { return themeData != &Styles::lightTheme(); }
+
+void ThemeProvider::toggleThemeMode() {
+    themeData = themeData == &Styles::lightTheme() ? &Styles::darkTheme() : &Styles::lightTheme();
+    isDarkMode = !isDarkMode;
+    saveThemeLocally();
+    applyTheme();
+    notifyListeners();
+}
+
+void ThemeProvider::saveThemeLocally() {
+    PreferenceStore::set(QStringLiteral("isDarkMode"), isDark() ? QStringLiteral("1") : QStringLiteral("0"));
+}

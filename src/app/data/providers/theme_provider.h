@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/providers/change_notifier.h"
+#include "utils/styles.h"
+
+// The light or dark theme of the whole window.
+class ThemeProvider : public ChangeNotifier {
+    Q_OBJECT
+public:
+    explicit ThemeProvider(bool isDarkMode, QObject *parent = nullptr);
+
+    const ThemeData *themeData = &Styles::lightTheme();
+    bool isDarkMode = false;
+
+    // Picks the theme from isDarkMode; the root calls it on every build. Does not notify.
+    void applyTheme();
+    bool isDark() const;
+    void toggleThemeMode();
+    void saveThemeLocally();
+};

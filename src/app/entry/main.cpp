@@ -1,0 +1,99 @@
+#include "entry/main.h"
+
+#include "core/app_context.h"
+#include "core/assets.h"
+#include "core/logging.h"
+#include "entry/my_app.h"
+#include "platform/desktop_notifications.h"
+#include "platform/launch_at_startup.h"
+#include "platform/single_instance.h"
+#include "platform/window_manager.h"
+#include "services/local_database_services.h"
+#include "utils/utils.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+constexpr QSize initialWindowSize(770, 550);
+constexpr QSize minimumWindowSize(700, 400);
+
+QString asJsonList(const QStringList &list) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+int app::main(const QStringList &arguments) {
+    Logging::installStdoutHandler();
+
+    // 1. The UI binding.
+    static int argc = 1;
+    static char programName[] = "Relavo";
+    static char *argv[] = {programName, nullptr};
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Relavo"));
+    QApplication::setOrganizationName(QStringLiteral("Relavo"));
+    // Closing the window is decided by the main frame and the tray, not by Qt.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // 2. Window management: the main window exists, hidden, from here on.
+    WindowManager &windowManager = WindowManager::instance();
+    windowManager.ensureInitialized();
+
+    // 3-4. The SQLite driver and the local database.
+    try {
+        LocalDatabaseServices::initDatabase();
+    } catch (const DatabaseError &error) {
+        qCCritical(lcDatabase).noquote() << "cannot start:" << error.what();
+        return 2;
+    }
+
+    // 5. One instance per user.
+    SingleInstance singleInstance(QStringLiteral("custom_identifier"));
+    if (!singleInstance.ensureSingleInstance(arguments)) return 0;
+    QObject::connect(&singleInstance, &SingleInstance::argumentsReceived,
+                     [](const QStringList &received) {
+                         qCInfo(lcApp).noquote() << "second instance started with" << asJsonList(received);
+                     });
+
+    // 6. Keep the taskbar button once the window can be shown.
+    windowManager.waitUntilReadyToShow([&windowManager] { windowManager.setSkipTaskbar(false); });
+
+    // 7. Window limits and size.
+    windowManager.setMaximumSize(QSize(-1, -1));
+    windowManager.setMinimumSize(minimumWindowSize);
+    windowManager.setSize(initialWindowSize);
+
+    // 8. Start at login.
+    LaunchAtStartup::setup(QStringLiteral("Relavo"), QApplication::applicationFilePath());
+    qCInfo(lcPlatform) << "start at login enabled:" << LaunchAtStartup::isEnabled();
+
+    // 9. The dark-mode flag.
+    bool isDarkMode = false;
+    try {
+        isDarkMode = Utils::getThemeLocally();
+    } catch (const std::exception &error) {
+        qCCritical(lcDatabase).noquote() << "cannot start:" << error.what();
+        return 2;
+    }
+
+    // 10. Desktop notifications.
+    DesktopNotifications::instance().setup(QStringLiteral("Relavo"));
+
+    // 11. The state holders.
+    appContext().registerHolders(isDarkMode);
+
+    // 12. The root.
+    Assets::loadFonts();
+    new MyApp(windowManager.window()); // owned by the window
+    windowManager.show();
+    return QApplication::exec();
+}
+
+int relavo_app_main(int count, const char *const *utf8Arguments) {
+    QStringList arguments;
+    for (int i = 0; i < count; ++i) arguments << QString::fromUtf8(utf8Arguments[i]);
+    return app::main(arguments);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/model_local_auth_values.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// A database file that cannot be opened or used, or a statement that failed.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The local SQLite file "rv_database.db" in the user's Documents folder, holding the one
+// "authentication" row (the stored session and four settings). SQLite answers on the UI thread
+// in well under a millisecond, so these calls complete before they return; every value goes in
+// as a bound parameter.
+namespace LocalDatabaseServices {
+inline constexpr int schemaVersion = 1;
+
+QString databasePath();
+// Opens the file (creating it and its table the first time) and keeps the one handle.
+// Throws DatabaseError when the file cannot be opened or is not a usable database.
+void initDatabase();
+
+void addAuthValues(const ModelLocalAuthValues &values);
+bool checkAuthValueAvailableOrNot(qint64 id);
+std::optional<ModelLocalAuthValues> getAuthValues();
+void deleteAuthValue();
+void updateSound(bool on);
+void updateBackgroundRunning(bool on);
+void updateAutoCopy(bool on);
+void updateDarkMode(bool on);
+
+// The exact statement that creates the table.
+const QString &createTableStatement();
+} // namespace LocalDatabaseServices

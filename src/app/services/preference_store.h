@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The per-user key-value store (QSettings: the registry on Windows, an INI file elsewhere).
+// Every value is a text.
+namespace PreferenceStore {
+std::optional<QString> get(const QString &key);
+void set(const QString &key, const QString &value);
+void removeAll();
+
+// A setting ("isAutoCopy", "isSound", "isBackground", "isDarkMode") is on when the store holds
+// "1" under its key; otherwise when the authentication row exists and its column of the same
+// name reads "1"; off in every other case. The row is read first, then the preference.
+bool readSetting(const QString &key);
+} // namespace PreferenceStore

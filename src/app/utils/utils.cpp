@@ -1,0 +1,5 @@
+#include "utils/utils.h"
+
+#include "services/preference_store.h"
+
+bool Utils::getThemeLocally() { return PreferenceStore::readSetting(QStringLiteral("isDarkMode")); }

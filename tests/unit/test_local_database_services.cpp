@@ -1,0 +1,139 @@
+#include "services/local_database_services.h"
+#include "services/preference_store.h"
+#include "utils/utils.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+ModelLocalAuthValues rowWith(const QString &token, const QVariant &planRegisterDate = {}) {
+    ModelLocalAuthValues values;
+    values.dbAccessId = 1;
+    values.id = QStringLiteral("encrypted-id");
+    values.planRegisterDate = planRegisterDate;
+    values.accessToken = token;
+    values.isAuthenticated = QStringLiteral("encrypted-1");
+    values.isDarkMode = QStringLiteral("0");
+    values.isAutoCopy = QStringLiteral("0");
+    values.isBackground = QStringLiteral("0");
+    values.isSound = QStringLiteral("0");
+    return values;
+}
+
+QVariant singleValue(const QString &statement) {
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("relavo")));
+    EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+    return query.next() ? query.value(0) : QVariant();
+}
+
+class LocalDatabaseTest : public testing::Test {
+protected:
+    void SetUp() override { LocalDatabaseServices::initDatabase(); }
+};
+} // namespace
+
+TEST_F(LocalDatabaseTest, CreatesTheFileWithTheExactTableAndSchemaVersion) {
+    EXPECT_TRUE(QFile::exists(LocalDatabaseServices::databasePath()));
+    EXPECT_TRUE(LocalDatabaseServices::databasePath().endsWith(QStringLiteral("/Documents/rv_database.db")));
+    EXPECT_EQ(singleValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'")).toString(),
+              LocalDatabaseServices::createTableStatement());
+    EXPECT_EQ(singleValue(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
+}
+
+TEST_F(LocalDatabaseTest, AddInsertsOnceThenUpdatesTheSameRow) {
+    LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("first")));
+    LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("second")));
+    EXPECT_EQ(singleValue(QStringLiteral("SELECT COUNT(*) FROM authentication")).toInt(), 1);
+    const auto row = LocalDatabaseServices::getAuthValues();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->accessToken.toString(), QStringLiteral("second"));
+    EXPECT_EQ(row->dbAccessId.typeId(), QMetaType::LongLong);
+    EXPECT_EQ(row->dbAccessId.toLongLong(), 1);
+    // An absent field goes in as SQL NULL.
+    EXPECT_TRUE(row->planRegisterDate.isNull());
+}
+
+TEST_F(LocalDatabaseTest, SettingsColumnsHoldIntegers) {
+    LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("token")));
+    EXPECT_EQ(singleValue(QStringLiteral("SELECT typeof(isSound) FROM authentication")).toString(),
+              QStringLiteral("integer"));
+    LocalDatabaseServices::updateDarkMode(true);
+    const auto row = LocalDatabaseServices::getAuthValues();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->isDarkMode.typeId(), QMetaType::LongLong);
+    EXPECT_EQ(row->isDarkMode.toString(), QStringLiteral("1"));
+}
+
+TEST_F(LocalDatabaseTest, UpdatesWithoutARowChangeNothing) {
+    EXPECT_NO_THROW(LocalDatabaseServices::updateSound(true));
+    EXPECT_NO_THROW(LocalDatabaseServices::updateBackgroundRunning(true));
+    EXPECT_NO_THROW(LocalDatabaseServices::updateAutoCopy(true));
+    EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
+}
+
+TEST_F(LocalDatabaseTest, DeleteRemovesTheRow) {
+    LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("token")));
+    LocalDatabaseServices::deleteAuthValue();
+    EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
+}
+
+TEST_F(LocalDatabaseTest, RefusesRowsItCannotStore) {
+    ModelLocalAuthValues withoutToken = rowWith(QStringLiteral("token"));
+    withoutToken.accessToken = QVariant();
+    EXPECT_THROW(LocalDatabaseServices::addAuthValues(withoutToken), DatabaseError);
+    ModelLocalAuthValues textId = rowWith(QStringLiteral("token"));
+    textId.dbAccessId = QStringLiteral("1; DROP TABLE authentication");
+    EXPECT_THROW(LocalDatabaseServices::addAuthValues(textId), DatabaseError);
+    EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
+}
+
+TEST_F(LocalDatabaseTest, TextsWithQuotesAreStoredAsGiven) {
+    ModelLocalAuthValues values = rowWith(QStringLiteral("it's \"quoted\"; --"));
+    values.name = QStringLiteral("O'Brien");
+    LocalDatabaseServices::addAuthValues(values);
+    const auto row = LocalDatabaseServices::getAuthValues();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->accessToken.toString(), QStringLiteral("it's \"quoted\"; --"));
+    EXPECT_EQ(row->name.toString(), QStringLiteral("O'Brien"));
+}
+
+TEST(LocalDatabaseFileTest, AFileThatIsNotADatabaseIsRefusedAndKept) {
+    QFile file(LocalDatabaseServices::databasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray("these are my notes, not a database\n").repeated(200);
+    file.write(content);
+    file.close();
+    EXPECT_THROW(LocalDatabaseServices::initDatabase(), DatabaseError);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+}
+
+// The dark-mode flag: preference "1" wins, else the row's column, else off.
+TEST_F(LocalDatabaseTest, ThemeIsReadFromPreferenceThenRow) {
+    struct Case {
+        const char *preference; // nullptr: absent
+        const char *rowValue;    // nullptr: no row
+        bool expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false}, {"1", nullptr, true}, {nullptr, "1", true},
+        {"0", "1", true},          {nullptr, "0", false}, {"yes", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        PreferenceStore::removeAll();
+        LocalDatabaseServices::deleteAuthValue();
+        if (c.preference) PreferenceStore::set(QStringLiteral("isDarkMode"), QString::fromUtf8(c.preference));
+        if (c.rowValue) {
+            ModelLocalAuthValues values = rowWith(QStringLiteral("token"));
+            values.isDarkMode = QString::fromUtf8(c.rowValue);
+            LocalDatabaseServices::addAuthValues(values);
+        }
+        EXPECT_EQ(Utils::getThemeLocally(), c.expected)
+            << "preference " << (c.preference ? c.preference : "absent") << ", row "
+            << (c.rowValue ? c.rowValue : "absent");
+    }
+}
