@@ -38,13 +38,10 @@ std::optional<Json> readAny(const Json &object, const char *key);
 const Json *presentValue(const Json &object, const char *key);
 
 // A nested record, read with Record::fromJson. Faults inside it name the path ("user.id").
-template <typename Record>
-std::optional<Record> readRecord(const Json &object, const char *key) {
+template <typename Record> std::optional<Record> readRecord(const Json &object, const char *key) {
     const Json *value = presentValue(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_object())
-        throw JsonReadError(key, "an object");
+    if (!value) return std::nullopt;
+    if (!value->is_object()) throw JsonReadError(key, "an object");
     try {
         return Record::fromJson(*value);
     } catch (const JsonReadError &error) {
@@ -56,10 +53,8 @@ std::optional<Record> readRecord(const Json &object, const char *key) {
 template <typename Record>
 std::optional<QList<Record>> readRecordList(const Json &object, const char *key) {
     const Json *value = presentValue(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_array())
-        throw JsonReadError(key, "a list");
+    if (!value) return std::nullopt;
+    if (!value->is_array()) throw JsonReadError(key, "a list");
     QList<Record> records;
     records.reserve(qsizetype(value->size()));
     for (std::size_t i = 0; i < value->size(); ++i) {
@@ -78,15 +73,12 @@ Json toValue(const std::optional<bool> &value);
 Json toValue(const std::optional<double> &value);
 Json toValue(const std::optional<Json> &value);
 
-template <typename Record>
-Json toValue(const std::optional<Record> &value) {
+template <typename Record> Json toValue(const std::optional<Record> &value) {
     return value ? value->toJson() : Json();
 }
 
-template <typename Record>
-Json toValue(const std::optional<QList<Record>> &value) {
-    if (!value)
-        return Json();
+template <typename Record> Json toValue(const std::optional<QList<Record>> &value) {
+    if (!value) return Json();
     Json list = Json::array();
     for (const Record &record : *value)
         list.push_back(record.toJson());

@@ -9,7 +9,7 @@
 // type that was expected, never the value: values are clip texts, tokens and passwords, and the
 // message ends up in fault reports.
 class JsonReadError : public std::runtime_error {
-public:
+  public:
     // An empty key means the value that was handed to the reader itself.
     JsonReadError(std::string key, std::string expected);
 
@@ -19,7 +19,7 @@ public:
     // The same fault seen from the enclosing object, whose value under parentKey held the record.
     JsonReadError nestedIn(const std::string &parentKey) const;
 
-private:
+  private:
     std::string m_key;
     std::string m_expected;
 };

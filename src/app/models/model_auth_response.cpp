@@ -15,10 +15,8 @@ ModelAuthResponse ModelAuthResponse::fromJson(const Json &json) {
 
 Json ModelAuthResponse::toJson() const {
     Json json = Json::object();
-    if (user)
-        json["user"] = user->toJson();
-    if (plan)
-        json["plan"] = plan->toJson();
+    if (user) json["user"] = user->toJson();
+    if (plan) json["plan"] = plan->toJson();
     json["accessToken"] = toValue(accessToken);
     return json;
 }

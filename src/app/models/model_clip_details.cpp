@@ -25,22 +25,22 @@ struct ClipKeys {
 };
 
 constexpr ClipKeys camelCaseKeys{
-    "id",          "userId",  "socketId", "userEmail",   "deviceId",
-    "deviceName",  "contentType", "content", "deviceOS", "isEncrypted",
+    "id",          "userId",      "socketId",    "userEmail",   "deviceId",
+    "deviceName",  "contentType", "content",     "deviceOS",    "isEncrypted",
     "userGroupId", "isFavourite", "createdDate", "updatedDate", "action",
 };
 
 constexpr ClipKeys pascalCaseKeys{
-    "Id",          "UserId",  "SocketId", "UserEmail",   "DeviceId",
-    "DeviceName",  "ContentType", "Content", "DeviceOS", "IsEncrypted",
+    "Id",          "UserId",      "SocketId",    "UserEmail",   "DeviceId",
+    "DeviceName",  "ContentType", "Content",     "DeviceOS",    "IsEncrypted",
     "UserGroupId", "IsFavourite", "CreatedDate", "UpdatedDate", "Action",
 };
 
 // The upload and update endpoints bind "socketId" in camel case and everything else in Pascal
 // case; the real-time channel itself sends "SocketId".
 constexpr ClipKeys writtenKeys{
-    "Id",          "UserId",  "socketId", "UserEmail",   "DeviceId",
-    "DeviceName",  "ContentType", "Content", "DeviceOS", "IsEncrypted",
+    "Id",          "UserId",      "socketId",    "UserEmail",   "DeviceId",
+    "DeviceName",  "ContentType", "Content",     "DeviceOS",    "IsEncrypted",
     "UserGroupId", "IsFavourite", "CreatedDate", "UpdatedDate", "Action",
 };
 

@@ -46,9 +46,9 @@ ModelDeviceDetails ModelDeviceDetails::toEmpty() {
     device.id = 0;
     device.userId = 0;
     for (std::optional<QString> *text :
-         {&device.platform, &device.os, &device.deviceId, &device.deviceName,
-          &device.relavoVersion, &device.status, &device.fireBaseToken, &device.accessToken,
-          &device.createdDate, &device.updatedDate, &device.lastActiveDate})
+         {&device.platform, &device.os, &device.deviceId, &device.deviceName, &device.relavoVersion,
+          &device.status, &device.fireBaseToken, &device.accessToken, &device.createdDate,
+          &device.updatedDate, &device.lastActiveDate})
         *text = QString();
     return device;
 }

@@ -4,8 +4,7 @@ using Json = nlohmann::ordered_json;
 
 Json ModelExceptionAPIInsert::toJson() const {
     Json json = Json::object();
-    if (exception)
-        json["Exception"] = exception->toJson();
+    if (exception) json["Exception"] = exception->toJson();
     json["Inputs"] = nullptr;
     return json;
 }

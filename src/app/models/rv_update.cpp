@@ -31,4 +31,6 @@ Json RVUpdate::toMap() const {
     return json;
 }
 
-QString RVUpdate::toJson() const { return QString::fromStdString(toMap().dump()); }
+QString RVUpdate::toJson() const {
+    return QString::fromStdString(toMap().dump());
+}

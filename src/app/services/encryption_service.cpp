@@ -21,13 +21,14 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 // Wipes the key bytes when the call ends, so no copy of the key lingers in freed memory.
 class KeyBytes {
-public:
+  public:
     KeyBytes() {
         // The key text is used as characters, not Base64-decoded; it is a Base64-alphabet text,
         // so its first 32 characters are 32 UTF-8 bytes.
         m_bytes = BuildSettings::current().encryptionKey.left(keyLength).toUtf8();
         if (m_bytes.size() != keyLength)
-            throw std::logic_error("the encryption key setting must begin with 32 ASCII characters");
+            throw std::logic_error(
+                "the encryption key setting must begin with 32 ASCII characters");
     }
     ~KeyBytes() { OPENSSL_cleanse(m_bytes.data(), size_t(m_bytes.size())); }
     KeyBytes(const KeyBytes &) = delete;
@@ -37,7 +38,7 @@ public:
         return reinterpret_cast<const unsigned char *>(m_bytes.constData());
     }
 
-private:
+  private:
     QByteArray m_bytes;
 };
 
@@ -48,8 +49,7 @@ QByteArray runCipher(const QByteArray &input, bool encrypting) {
     const unsigned char iv[blockLength] = {};
 
     CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context)
-        throw std::runtime_error("cannot create a cipher context");
+    if (!context) throw std::runtime_error("cannot create a cipher context");
     if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv,
                           encrypting ? 1 : 0) != 1)
         throw std::runtime_error("cannot set up AES-256-CBC");
@@ -66,8 +66,7 @@ QByteArray runCipher(const QByteArray &input, bool encrypting) {
         // Encryption cannot fail here; in decryption this is a length that is not a whole number
         // of blocks or padding that does not check out.
         OPENSSL_cleanse(output.data(), size_t(output.size()));
-        if (encrypting)
-            throw std::runtime_error("AES-256-CBC failed");
+        if (encrypting) throw std::runtime_error("AES-256-CBC failed");
         throw DecryptionError("stored value has no valid AES-256-CBC padding");
     }
     output.truncate(written + finalWritten);
@@ -85,8 +84,7 @@ QString EncryptionService::decrypt(const QString &value) {
     const QByteArray text = value.toLatin1();
     // Qt also accepts Base64 without its padding; stored values are always padded, so a length
     // that is not a multiple of four is a damaged value.
-    if (text.size() % 4 != 0)
-        throw DecryptionError("stored value is not Base64 text");
+    if (text.size() % 4 != 0) throw DecryptionError("stored value is not Base64 text");
     const auto decoded =
         QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)

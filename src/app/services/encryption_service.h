@@ -7,7 +7,7 @@
 // A stored value could not be decrypted: it is not Base64 text, or its decrypted bytes do not end
 // in valid padding (another key, or a damaged value). The message never carries the value.
 class DecryptionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -17,7 +17,7 @@ public:
 // implementation given the same key, so none of these parameters may change. Equal values give
 // equal stored texts, which the session restore relies on when it compares both stores.
 class EncryptionService {
-public:
+  public:
     static QString encrypt(const QString &value);
     // Throws DecryptionError. Malformed UTF-8 in the decrypted bytes is replaced, not rejected.
     static QString decrypt(const QString &value);
