@@ -21,29 +21,30 @@
 
 using Json = nlohmann::ordered_json;
 
-// Failures print the written form instead of raw bytes.
-void PrintTo(const ModelClipDetails &value, std::ostream *out) {
+// Failures print the written form instead of raw bytes. Internal linkage: other test files of the
+// same binary may print these records their own way.
+static void PrintTo(const ModelClipDetails &value, std::ostream *out) {
     *out << value.toJson().dump();
 }
-void PrintTo(const ModelDeviceDetails &value, std::ostream *out) {
+static void PrintTo(const ModelDeviceDetails &value, std::ostream *out) {
     *out << value.toJson().dump();
 }
-void PrintTo(const ModelUserDetails &value, std::ostream *out) {
+static void PrintTo(const ModelUserDetails &value, std::ostream *out) {
     *out << value.toJson().dump();
 }
-void PrintTo(const ModelPlanDetails &value, std::ostream *out) {
+static void PrintTo(const ModelPlanDetails &value, std::ostream *out) {
     *out << value.toJson().dump();
 }
-void PrintTo(const ModelAuthResponse &value, std::ostream *out) {
+static void PrintTo(const ModelAuthResponse &value, std::ostream *out) {
     *out << value.toJson().dump();
 }
-void PrintTo(const APIDataResponse &value, std::ostream *out) {
+static void PrintTo(const APIDataResponse &value, std::ostream *out) {
     *out << value.toJson().dump();
 }
-void PrintTo(const RVUpdate &value, std::ostream *out) {
+static void PrintTo(const RVUpdate &value, std::ostream *out) {
     *out << value.toMap().dump();
 }
-void PrintTo(const ModelClipStatistics &value, std::ostream *out) {
+static void PrintTo(const ModelClipStatistics &value, std::ostream *out) {
     *out << value.toJson().dump();
 }
 
