@@ -44,9 +44,6 @@ static void PrintTo(const APIDataResponse &value, std::ostream *out) {
 static void PrintTo(const RVUpdate &value, std::ostream *out) {
     *out << value.toMap().dump();
 }
-static void PrintTo(const ModelClipStatistics &value, std::ostream *out) {
-    *out << value.toJson().dump();
-}
 
 namespace {
 
