@@ -2,8 +2,8 @@
 # at the local stand-in service; a release build passes its own values with -D.
 set(RELAVO_REST_BASE_URL "http://127.0.0.1:6525/api" CACHE STRING "REST base address")
 set(RELAVO_SOCKET_URL "http://127.0.0.1:1233/" CACHE STRING "Real-time channel address")
-set(RELAVO_SERVICE_ACCESS_TOKEN "rv-svc-7f3a9c2e4b1d48e6a5c0f9b2d7e1a384" CACHE STRING "Service access token")
-set(RELAVO_CLIENT_TOKEN "rv-cli-2c8e5a1f9d3b47c6b0e4a7f1c9d2e5b8" CACHE STRING "Client token")
+set(RELAVO_SERVICE_ACCESS_TOKEN "oFUwyYpeXx7WavR2OnSmSghdHreEN9" CACHE STRING "Service access token")
+set(RELAVO_CLIENT_TOKEN "o44npn4wM04OJqbrSa1GcWnuBJiN92Vog1vxUVHBLV3zZonGtKnvQ8wSVPMbc74n9EosDIaqoyQVsxxPrxFEjkm6xaApyliZrXqlAtmEFgUO55iATmoWX5grzdaO4gkfoyUexjbPdcXINeE8T7iYBQZYpAKKoPLNmiYOFMGs1ti7UkN6" CACHE STRING "Client token")
 set(RELAVO_ENCRYPTION_KEY "r6am+wfl5oTuPV9XbfSLXs8i8O8XtSvBo8FegGB4SK1w" CACHE STRING "Key text for stored values (44 Base64 characters)")
 set(RELAVO_WEBSITE_URL "http://127.0.0.1:6525" CACHE STRING "Product web site")
 set(RELAVO_STATUS_URL "http://127.0.0.1:6525/status" CACHE STRING "Service status page")

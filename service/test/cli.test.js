@@ -77,7 +77,7 @@ describe('command line', () => {
     const headers = { CustomToken: 'cli-other', 'Content-Type': 'application/json' };
     const list = (token) => request(service, 'GET', '/api/Device/Select/List', { query: { token, email: 'x@y.test' }, headers });
     assert.equal((await list('svc-other')).status, 200);
-    assert.equal((await list('rv-svc-7f3a9c2e4b1d48e6a5c0f9b2d7e1a384')).status, 401);
+    assert.equal((await list('oFUwyYpeXx7WavR2OnSmSghdHreEN9')).status, 401);
     const handshake = await fetch(`http://127.0.0.1:${service.socketPort}/socket.io/?EIO=3&transport=polling`);
     const text = await handshake.text();
     assert.match(text, /"pingInterval":1234/);

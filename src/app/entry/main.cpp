@@ -25,19 +25,7 @@ QString asJsonList(const QStringList &list) {
 }
 } // namespace
 
-int app::main(const QStringList &arguments) {
-    Logging::installStdoutHandler();
-
-    // 1. The UI binding.
-    static int argc = 1;
-    static char programName[] = "Relavo";
-    static char *argv[] = {programName, nullptr};
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Relavo"));
-    QApplication::setOrganizationName(QStringLiteral("Relavo"));
-    // Closing the window is decided by the main frame and the tray, not by Qt.
-    QApplication::setQuitOnLastWindowClosed(false);
-
+std::optional<int> app::startUp(const QStringList &arguments) {
     // 2. Window management: the main window exists, hidden, from here on.
     WindowManager &windowManager = WindowManager::instance();
     windowManager.ensureInitialized();
@@ -50,10 +38,10 @@ int app::main(const QStringList &arguments) {
         return 2;
     }
 
-    // 5. One instance per user.
-    SingleInstance singleInstance(QStringLiteral("custom_identifier"));
-    if (!singleInstance.ensureSingleInstance(arguments)) return 0;
-    QObject::connect(&singleInstance, &SingleInstance::argumentsReceived,
+    // 5. One instance per user; the first one listens for the others for its whole life.
+    auto *singleInstance = new SingleInstance(QStringLiteral("custom_identifier"), qApp);
+    if (!singleInstance->ensureSingleInstance(arguments)) return 0;
+    QObject::connect(singleInstance, &SingleInstance::argumentsReceived,
                      [](const QStringList &received) {
                          qCInfo(lcApp).noquote() << "second instance started with" << asJsonList(received);
                      });
@@ -89,6 +77,23 @@ int app::main(const QStringList &arguments) {
     Assets::loadFonts();
     new MyApp(windowManager.window()); // owned by the window
     windowManager.show();
+    return std::nullopt;
+}
+
+int app::main(const QStringList &arguments) {
+    Logging::installStdoutHandler();
+
+    // 1. The UI binding.
+    static int argc = 1;
+    static char programName[] = "Relavo";
+    static char *argv[] = {programName, nullptr};
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Relavo"));
+    QApplication::setOrganizationName(QStringLiteral("Relavo"));
+    // Closing the window is decided by the main frame and the tray, not by Qt.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (const auto status = startUp(arguments)) return *status;
     return QApplication::exec();
 }
 

@@ -22,8 +22,11 @@ void WindowManager::waitUntilReadyToShow(std::function<void()> onReady) {
 }
 
 void WindowManager::setSkipTaskbar(bool skip) {
-    if (!m_window) return;
+    if (!m_window || m_window->windowFlags().testFlag(Qt::Tool) == skip) return;
+    // Changing a flag hides a shown window; bring it back as it was.
+    const bool wasVisible = m_window->isVisible();
     m_window->setWindowFlag(Qt::Tool, skip);
+    if (wasVisible) m_window->show();
 }
 
 void WindowManager::setMaximumSize(QSize size) {
