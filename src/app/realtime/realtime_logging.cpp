@@ -1,0 +1,3 @@
+#include "realtime/realtime_logging.h"
+
+Q_LOGGING_CATEGORY(lcRealtime, "relavo.realtime")
