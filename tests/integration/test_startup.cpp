@@ -1,3 +1,4 @@
+#include "data/providers/auth_provider.h"
 #include "services/local_database_services.h"
 #include "support/relavo_process.h"
 
@@ -33,7 +34,8 @@ TEST(StartupTest, FirstStartCreatesTheDatabaseWithItsTableAndVersion) {
     ASSERT_TRUE(db.open());
     {
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'")));
+        ASSERT_TRUE(query.exec(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'")));
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toString(), LocalDatabaseServices::createTableStatement());
         ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version")));
@@ -70,7 +72,33 @@ TEST(StartupTest, AFileThatIsNotADatabaseEndsStartUpAndIsKept) {
     const int status = program.waitForExit(10000);
     EXPECT_NE(status, 0);
     EXPECT_NE(status, -1);
-    EXPECT_EQ(program.output().count(QStringLiteral("cannot start")), 1) << program.output().toStdString();
+    EXPECT_EQ(program.output().count(QStringLiteral("cannot start")), 1)
+        << program.output().toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), content);
+}
+
+// A session stored in this test process is restored by the real program started on the same
+// files: the stored form is all that passes between the two.
+TEST(StartupTest, ASessionStoredByOneRunIsRestoredByTheNext) {
+    LocalDatabaseServices::initDatabase();
+    {
+        AuthProvider writer;
+        ModelUserDetails user;
+        user.id = 7;
+        user.email = QStringLiteral("kept@example.test");
+        writer.saveAuhResponseLocally(
+            ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("t")});
+    }
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    RelavoProcess program(home);
+    EXPECT_TRUE(program.waitForOutput(QStringLiteral("stored session: restored")))
+        << program.output().toStdString();
+}
+
+TEST(StartupTest, AFreshHomeStartsWithoutASession) {
+    ProgramHome home;
+    RelavoProcess program(home.path());
+    EXPECT_TRUE(program.waitForOutput(QStringLiteral("stored session: none")))
+        << program.output().toStdString();
 }

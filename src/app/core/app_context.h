@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AuthProvider;
@@ -19,7 +20,7 @@ class CounterProvider;
 // the main window. Code without a screen of its own (services, holders, timers, socket and tray
 // handlers) reaches them only through here.
 class AppContext {
-public:
+  public:
     static AppContext &instance();
 
     // Creates the nine holders in their fixed order; the theme holder takes the dark-mode flag
@@ -41,14 +42,23 @@ public:
     Navigator *navigator() const { return m_navigator; }
     void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
+    // Makes a fresh session checker; set by the root, so that holders can hand over to one
+    // without knowing the screens.
+    using WidgetFactory = std::function<QWidget *()>;
+    WidgetFactory authCheckerFactory() const { return m_authCheckerFactory; }
+    void setAuthCheckerFactory(WidgetFactory factory) { m_authCheckerFactory = std::move(factory); }
+
     // Test-only: drops the holders so that one process can start several times over.
     void resetForTests();
 
-private:
+  private:
     AppContext() = default;
     struct Holders;
     std::shared_ptr<Holders> m_holders;
     QPointer<Navigator> m_navigator;
+    WidgetFactory m_authCheckerFactory;
 };
 
-inline AppContext &appContext() { return AppContext::instance(); }
+inline AppContext &appContext() {
+    return AppContext::instance();
+}

@@ -1,8 +1,12 @@
 #include "entry/auth_checker.h"
 
+#include "core/app_context.h"
 #include "core/assets.h"
+#include "core/logging.h"
+#include "data/providers/auth_provider.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 AuthChecker::AuthChecker(QWidget *parent) : QWidget(parent) {
@@ -18,4 +22,11 @@ AuthChecker::AuthChecker(QWidget *parent) : QWidget(parent) {
     layout->addWidget(logo);
     layout->addWidget(title);
     layout->addStretch();
+
+    // The work starts after the first frame, so the window is never held back by it.
+    QTimer::singleShot(0, this, [] {
+        AuthProvider &auth = appContext().authProvider();
+        auth.checkAuthStatus();
+        qCInfo(lcApp) << "stored session:" << (auth.isAuthenticated ? "restored" : "none");
+    });
 }

@@ -18,6 +18,7 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     m_navigator = new Navigator(this);
     layout->addWidget(m_navigator);
     appContext().setNavigator(m_navigator);
+    appContext().setAuthCheckerFactory([] { return new AuthChecker; });
 
     // The whole frame follows the theme holder.
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this, &MyApp::build);
@@ -25,7 +26,9 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     m_navigator->push(new AuthChecker);
 }
 
-MyApp::~MyApp() { appContext().setNavigator(nullptr); }
+MyApp::~MyApp() {
+    appContext().setNavigator(nullptr);
+}
 
 void MyApp::build() {
     ThemeProvider &theme = appContext().themeProvider();

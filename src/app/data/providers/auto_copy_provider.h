@@ -5,7 +5,7 @@
 // Whether each new copy on the PC is uploaded automatically.
 class AutoCopyProvider : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     using ChangeNotifier::ChangeNotifier;
 
     bool isAutoCopyEnabled = false;

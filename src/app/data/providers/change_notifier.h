@@ -6,12 +6,12 @@
 // every subscribed screen to rebuild.
 class ChangeNotifier : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
-signals:
+  signals:
     void changed();
 
-protected:
+  protected:
     void notifyListeners() { emit changed(); }
 };

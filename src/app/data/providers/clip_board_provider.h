@@ -9,7 +9,7 @@
 // A clip listed in both lists is the same record.
 class ClipBoardProvider : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     using ChangeNotifier::ChangeNotifier;
 
     QList<ClipRef> allClips;

@@ -22,4 +22,6 @@ void ClipEditorProvider::setIsUnlockedClipText(const QString &text) {
     notifyListeners();
 }
 
-void ClipEditorProvider::refreshEditor(bool) { notifyListeners(); }
+void ClipEditorProvider::refreshEditor(bool) {
+    notifyListeners();
+}

@@ -6,7 +6,7 @@
 // The clip shown in the clip editor and how the editor shows it.
 class ClipEditorProvider : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     using ChangeNotifier::ChangeNotifier;
 
     // Absent (null) or a clip; at creation an empty clip record.

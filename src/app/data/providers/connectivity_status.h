@@ -5,6 +5,6 @@
 // Registered so that screens can subscribe to connectivity; it holds nothing.
 class ConnectivityStatus : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     using ChangeNotifier::ChangeNotifier;
 };

@@ -5,7 +5,7 @@
 // A tally of clicks on clips and menu rows; nothing shows it, so it never notifies.
 class CounterProvider : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     using ChangeNotifier::ChangeNotifier;
 
     int clickedCount = 0;

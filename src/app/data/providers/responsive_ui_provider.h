@@ -5,7 +5,7 @@
 // Which section the main frame shows and whether its detail pane is open.
 class ResponsiveUiProvider : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     using ChangeNotifier::ChangeNotifier;
 
     static constexpr int expandedWindowWidth = 1080;

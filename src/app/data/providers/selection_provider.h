@@ -5,7 +5,7 @@
 // Tells the lists that the selected clip changed; the index itself is not kept.
 class SelectionProvider : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     using ChangeNotifier::ChangeNotifier;
 
     void setSelectedClipIndex(int) { notifyListeners(); }

@@ -9,7 +9,9 @@ void ThemeProvider::applyTheme() {
     themeData = isDarkMode ? &Styles::darkTheme() : &Styles::lightTheme();
 }
 
-bool ThemeProvider::isDark() const { return themeData != &Styles::lightTheme(); }
+bool ThemeProvider::isDark() const {
+    return themeData != &Styles::lightTheme();
+}
 
 void ThemeProvider::toggleThemeMode() {
     themeData = themeData == &Styles::lightTheme() ? &Styles::darkTheme() : &Styles::lightTheme();
@@ -20,5 +22,6 @@ void ThemeProvider::toggleThemeMode() {
 }
 
 void ThemeProvider::saveThemeLocally() {
-    PreferenceStore::set(QStringLiteral("isDarkMode"), isDark() ? QStringLiteral("1") : QStringLiteral("0"));
+    PreferenceStore::set(QStringLiteral("isDarkMode"),
+                         isDark() ? QStringLiteral("1") : QStringLiteral("0"));
 }

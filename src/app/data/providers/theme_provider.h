@@ -6,7 +6,7 @@
 // The light or dark theme of the whole window.
 class ThemeProvider : public ChangeNotifier {
     Q_OBJECT
-public:
+  public:
     explicit ThemeProvider(bool isDarkMode, QObject *parent = nullptr);
 
     const ThemeData *themeData = &Styles::lightTheme();

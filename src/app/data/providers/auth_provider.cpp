@@ -1,0 +1,282 @@
+#include "data/providers/auth_provider.h"
+
+#include "core/app_context.h"
+#include "core/logging.h"
+#include "data/providers/theme_provider.h"
+#include "platform/launch_at_startup.h"
+#include "services/encryption_service.h"
+#include "services/local_database_services.h"
+#include "services/preference_store.h"
+
+#include <QLocale>
+
+namespace {
+const QString kNull = QStringLiteral("null");
+const QString kOn = QStringLiteral("1");
+const QString kOff = QStringLiteral("0");
+
+// The row columns whose values are stored encrypted, and their preference keys, in the order the
+// preference store is written.
+struct StoredKey {
+    const char *column;
+    const char *preference;
+};
+constexpr StoredKey encryptedKeys[] = {
+    {"isAuthenticated", "is_authenticated"},
+    {"id", "userId"},
+    {"name", "name"},
+    {"email", "email"},
+    {"status", "status"},
+    {"stripeCustomerId", "stripeCustomerId"},
+    {"isVerified", "isVerified"},
+    {"planId", "planId"},
+    {"planRegisterDate", "planRegisterDate"},
+    {"planExpireDate", "planExpireDate"},
+    {"clipCount", "clipCount"},
+    {"planName", "planName"},
+    {"deviceCount", "deviceCount"},
+    {"userGroupCount", "userGroupCount"},
+    {"price", "price"},
+    {"hasAds", "hasAds"},
+    {"hasScanner", "hasScanner"},
+    {"hasWebPortal", "hasWebPortal"},
+    {"hasWebPortalAds", "hasWebPortalAds"},
+    {"stripePackage", "stripePackage"},
+    {"accessToken", "accessToken"},
+};
+constexpr const char *settingKeys[] = {"isDarkMode", "isAutoCopy", "isBackground", "isSound"};
+
+QString text(const std::optional<QString> &value) {
+    return value.value_or(kNull);
+}
+QString text(const std::optional<qint64> &value) {
+    return value ? QString::number(*value) : kNull;
+}
+QString text(const std::optional<double> &value) {
+    if (!value) return kNull;
+    // A whole price keeps one decimal ("5.0"), as the other clients write it.
+    if (*value == qint64(*value)) return QString::number(qint64(*value)) + QStringLiteral(".0");
+    return QString::number(*value, 'g', QLocale::FloatingPointShortest);
+}
+QString flag(const std::optional<bool> &value) {
+    return value.value_or(false) ? kOn : kOff;
+}
+
+// An empty date is stored as "null".
+QString date(const std::optional<QString> &value) {
+    return value && !value->isEmpty() ? *value : kNull;
+}
+
+qint64 wholeNumber(const QVariant &value) {
+    bool ok = false;
+    const qint64 number = value.toString().toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+double realNumber(const QVariant &value) {
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    return ok ? number : 0;
+}
+
+std::optional<QString> storedText(const QVariant &value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    return value.toString();
+}
+
+QString datePart(const QVariant &value) {
+    const QString stored = value.toString();
+    return stored == kNull ? QString() : stored;
+}
+
+QString settingText(const QVariant &value) {
+    if (value.typeId() == QMetaType::Bool) return value.toBool() ? kOn : kOff;
+    return value.toString();
+}
+} // namespace
+
+void AuthProvider::setEmail(const QString &value) {
+    email = value;
+    notifyListeners();
+}
+
+void AuthProvider::setVerCode(const QString &value) {
+    verCode = value;
+    notifyListeners();
+}
+
+void AuthProvider::checkAuthStatus() {
+    const std::optional<ModelAuthResponse> previous = authResponse;
+    try {
+        const std::optional<ModelLocalAuthValues> row = LocalDatabaseServices::getAuthValues();
+        const std::optional<QString> preferenceFlag =
+            PreferenceStore::get(QStringLiteral("is_authenticated"));
+        const bool preferenceSession =
+            preferenceFlag && EncryptionService::decrypt(*preferenceFlag) == kOn;
+        const bool rowSession =
+            row && EncryptionService::decrypt(row->isAuthenticated.toString()) == kOn;
+
+        if (!preferenceSession && !rowSession) {
+            authResponse.reset();
+            isAuthenticated = false;
+            notifyListeners();
+            return;
+        }
+
+        if (preferenceSession) {
+            ModelLocalAuthValues values;
+            values.dbAccessId = 1;
+            for (const StoredKey &key : encryptedKeys) {
+                const auto stored = PreferenceStore::get(QString::fromLatin1(key.preference));
+                values.setValue(QString::fromLatin1(key.column),
+                                stored ? QVariant(EncryptionService::decrypt(*stored))
+                                       : QVariant());
+            }
+            for (const char *key : settingKeys)
+                values.setValue(QString::fromLatin1(key),
+                                PreferenceStore::get(QString::fromLatin1(key)) == kOn);
+            saveLocalValuesInState(values);
+            if (!rowSession) {
+                ModelLocalAuthValues stored;
+                stored.dbAccessId = 1;
+                for (const StoredKey &key : encryptedKeys) {
+                    const QVariant value = values.value(QString::fromLatin1(key.column));
+                    stored.setValue(QString::fromLatin1(key.column),
+                                    value.isValid()
+                                        ? QVariant(EncryptionService::encrypt(value.toString()))
+                                        : QVariant());
+                }
+                for (const char *key : settingKeys)
+                    stored.setValue(QString::fromLatin1(key),
+                                    settingText(values.value(QString::fromLatin1(key))));
+                LocalDatabaseServices::addAuthValues(stored);
+            }
+        } else {
+            ModelLocalAuthValues values;
+            values.dbAccessId = row->dbAccessId;
+            for (const StoredKey &key : encryptedKeys) {
+                const QString column = QString::fromLatin1(key.column);
+                const auto stored = storedText(row->value(column));
+                values.setValue(column, stored ? QVariant(EncryptionService::decrypt(*stored))
+                                               : QVariant());
+            }
+            for (const char *key : settingKeys) {
+                const QString column = QString::fromLatin1(key);
+                values.setValue(column, row->value(column).toString() == kOn);
+            }
+            saveLocalValuesInState(values);
+            saveLocalDataInSharedPreferences(*row);
+        }
+        isAuthenticated = true;
+        notifyListeners();
+    } catch (const std::exception &error) {
+        authResponse = previous;
+        qCWarning(lcApp).noquote() << "the stored session could not be restored:" << error.what();
+    }
+}
+
+void AuthProvider::saveLocalValuesInState(const ModelLocalAuthValues &values) {
+    ModelUserDetails user;
+    user.id = wholeNumber(values.id);
+    user.name = storedText(values.name);
+    user.email = storedText(values.email);
+    user.status = storedText(values.status);
+    user.stripeCustomerId = storedText(values.stripeCustomerId);
+    user.isVerified = values.isVerified.toString() == kOn;
+    user.planId = wholeNumber(values.planId);
+    user.planRegisterDate = datePart(values.planRegisterDate);
+    user.planExpireDate = datePart(values.planExpireDate);
+
+    ModelPlanDetails plan;
+    plan.id = wholeNumber(values.planId);
+    plan.planName = storedText(values.planName);
+    plan.stripePackage = storedText(values.stripePackage);
+    plan.clipCount = wholeNumber(values.clipCount);
+    plan.deviceCount = wholeNumber(values.deviceCount);
+    plan.userGroupCount = wholeNumber(values.userGroupCount);
+    plan.price = realNumber(values.price);
+    plan.hasAds = values.hasAds.toString() == kOn;
+    plan.hasScanner = values.hasScanner.toString() == kOn;
+    plan.hasWebPortal = values.hasWebPortal.toString() == kOn;
+    plan.hasWebPortalAds = values.hasWebPortalAds.toString() == kOn;
+
+    authResponse = ModelAuthResponse{user, plan, storedText(values.accessToken)};
+}
+
+void AuthProvider::saveAuhResponseLocally(const ModelAuthResponse &response) {
+    authResponse = response;
+    saveAuthDataInLocally(response.user, response.plan);
+    if (Navigator *navigator = appContext().navigator()) {
+        if (auto factory = appContext().authCheckerFactory()) navigator->pushReplacement(factory());
+    }
+    notifyListeners();
+}
+
+void AuthProvider::saveAuthDataInLocally(const std::optional<ModelUserDetails> &user,
+                                         const std::optional<ModelPlanDetails> &plan) {
+    const ModelUserDetails u = user.value_or(ModelUserDetails{});
+    const ModelPlanDetails p = plan.value_or(ModelPlanDetails{});
+    const std::optional<QString> token = authResponse ? authResponse->accessToken : std::nullopt;
+    const auto encrypted = [](const QString &value) {
+        return QVariant(EncryptionService::encrypt(value));
+    };
+
+    ModelLocalAuthValues values;
+    values.dbAccessId = 1;
+    values.id = encrypted(text(u.id));
+    values.name = encrypted(text(u.name));
+    values.email = encrypted(text(u.email));
+    values.status = encrypted(text(u.status));
+    values.isVerified = encrypted(flag(u.isVerified));
+    values.stripeCustomerId = encrypted(text(u.stripeCustomerId));
+    values.planId = encrypted(text(u.planId));
+    values.planRegisterDate = encrypted(date(u.planRegisterDate));
+    values.planExpireDate = encrypted(date(u.planExpireDate));
+    values.planName = encrypted(text(p.planName));
+    values.clipCount = encrypted(text(p.clipCount));
+    values.deviceCount = encrypted(text(p.deviceCount));
+    values.userGroupCount = encrypted(text(p.userGroupCount));
+    values.price = encrypted(text(p.price));
+    values.hasAds = encrypted(flag(p.hasAds));
+    values.hasScanner = encrypted(flag(p.hasScanner));
+    values.hasWebPortal = encrypted(flag(p.hasWebPortal));
+    values.hasWebPortalAds = encrypted(flag(p.hasWebPortalAds));
+    values.stripePackage = encrypted(text(p.stripePackage));
+    values.accessToken = encrypted(text(token));
+    values.isAuthenticated = encrypted(kOn);
+    values.isDarkMode = kOff;
+    values.isAutoCopy = kOff;
+    values.isBackground = kOff;
+    values.isSound = kOff;
+
+    saveLocalDataInSharedPreferences(values);
+    LocalDatabaseServices::addAuthValues(values);
+}
+
+void AuthProvider::saveLocalDataInSharedPreferences(const ModelLocalAuthValues &values) {
+    for (const StoredKey &key : encryptedKeys)
+        PreferenceStore::set(QString::fromLatin1(key.preference),
+                             values.value(QString::fromLatin1(key.column)).toString());
+    for (const char *key : settingKeys)
+        PreferenceStore::set(QString::fromLatin1(key),
+                             settingText(values.value(QString::fromLatin1(key))));
+}
+
+QString AuthProvider::checkUserAccessToken() {
+    const auto row = LocalDatabaseServices::getAuthValues();
+    if (const auto preference = PreferenceStore::get(QStringLiteral("accessToken")))
+        return EncryptionService::decrypt(*preference);
+    if (row) return EncryptionService::decrypt(row->accessToken.toString());
+    return {};
+}
+
+void AuthProvider::signOut() {
+    LaunchAtStartup::disable();
+    LocalDatabaseServices::deleteAuthValue();
+    ThemeProvider &theme = appContext().themeProvider();
+    if (theme.isDark()) theme.toggleThemeMode();
+    PreferenceStore::removeAll();
+    isAuthenticated = false;
+    authResponse.reset();
+    notifyListeners();
+}
