@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "data/providers/theme_provider.h"
 #include "entry/auth_checker.h"
+#include "widgets/toast_bar.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -17,6 +18,9 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new Navigator(this);
     layout->addWidget(m_navigator);
+    // Toasts float over every route, dialogs and the progress overlay included.
+    auto *toastBar = new ToastBar(this);
+    toastBar->raise();
     appContext().setNavigator(m_navigator);
     appContext().setAuthCheckerFactory([] { return new AuthChecker; });
 

@@ -1,5 +1,9 @@
 #include "utils/styles.h"
 
+// The theme in force is the theme holder's; the context owns it.
+#include "core/app_context.h"
+#include "data/providers/theme_provider.h"
+
 namespace {
 ThemeData makeTheme(bool dark) {
     ThemeData theme;
@@ -19,7 +23,8 @@ ThemeData makeTheme(bool dark) {
     p.setColor(QPalette::Button, base);
     p.setColor(QPalette::Highlight, accent);
     p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, dark ? QColor(0x8A, 0x8C, 0x96) : QColor(0x9A, 0x9D, 0xA6));
+    p.setColor(QPalette::PlaceholderText,
+               dark ? QColor(0x8A, 0x8C, 0x96) : QColor(0x9A, 0x9D, 0xA6));
     p.setColor(QPalette::ToolTipBase, base);
     p.setColor(QPalette::ToolTipText, text);
     theme.styleSheet = QStringLiteral("QToolTip { color: %1; background: %2; border: 0; }")
@@ -36,4 +41,19 @@ const ThemeData &Styles::lightTheme() {
 const ThemeData &Styles::darkTheme() {
     static const ThemeData theme = makeTheme(true);
     return theme;
+}
+
+namespace {
+// Before the holders exist (and in widget tests without them) the light theme is in force.
+bool darkThemeInForce() {
+    return appContext().hasHolders() && appContext().themeProvider().isDark();
+}
+} // namespace
+
+QColor Styles::getSettingTextColor() {
+    return darkThemeInForce() ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor Styles::getDialogBackgroundColor() {
+    return darkThemeInForce() ? darkDialogColor : QColor(Qt::white);
 }

@@ -1,0 +1,273 @@
+#include "widgets/custom_dialog.h"
+
+#include "core/app_context.h"
+#include "core/task_helpers.h"
+#include "data/providers/auth_provider.h"
+#include "utils/styles.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int cornerRadius = 8;
+constexpr int fallbackWindowWidth = 770;
+
+QString cssColor(const QColor &color) {
+    return color.name(QColor::HexRgb);
+}
+} // namespace
+
+// --- DialogFrame ---------------------------------------------------------------------------
+
+DialogFrame::DialogFrame(double widthFactor, QWidget *parent)
+    : QWidget(parent), m_widthFactor(widthFactor) {
+    // Painted by us (rounded corners), so the scrim shows through the corners.
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+int DialogFrame::windowWidth() const {
+    return m_window ? m_window->width() : 0;
+}
+
+int DialogFrame::heightForContentWidth(int width) const {
+    if (!layout()) return QWidget::sizeHint().height();
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                         : layout()->totalSizeHint().height();
+}
+
+QSize DialogFrame::sizeHint() const {
+    if (m_widthFactor <= 0) return QWidget::sizeHint();
+    const int base = windowWidth() > 0 ? windowWidth() : fallbackWindowWidth;
+    const int width =
+        qMax(int(base * m_widthFactor), layout() ? layout()->totalMinimumSize().width() : 0);
+    return {width, heightForContentWidth(width)};
+}
+
+QSize DialogFrame::minimumSizeHint() const {
+    return sizeHint();
+}
+
+bool DialogFrame::event(QEvent *event) {
+    if (event->type() == QEvent::ParentChange) followWindow();
+    return QWidget::event(event);
+}
+
+void DialogFrame::followWindow() {
+    QWidget *top = window();
+    if (top == this || top == m_window) return;
+    if (m_window) m_window->removeEventFilter(this);
+    m_window = top;
+    m_window->installEventFilter(this);
+    applyWindowWidth(m_window->width());
+    updateGeometry();
+}
+
+bool DialogFrame::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        applyWindowWidth(m_window->width());
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DialogFrame::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Styles::getDialogBackgroundColor());
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
+
+// --- shared parts ------------------------------------------------------------------------------
+
+QFont dialogFont(int pixelSize, QFont::Weight weight) {
+    QFont font(QStringLiteral("Lato"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QPushButton *makeDialogButton(const QString &text, DialogButtonRole role, QWidget *parent) {
+    auto *button = new QPushButton(text, parent);
+    button->setFont(dialogFont(14));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(true);
+    QColor background, foreground, border, hover, focus;
+    switch (role) {
+    case DialogButtonRole::Cancel:
+        background = Qt::white;
+        foreground = Qt::black;
+        border = QColor(0xDD, 0xDD, 0xDD);
+        hover = QColor(0xF2, 0xF2, 0xF2);
+        focus = Styles::accentGreen;
+        break;
+    case DialogButtonRole::Confirm:
+        background = Styles::accentGreen;
+        foreground = Qt::white;
+        border = background;
+        hover = background.darker(108);
+        focus = background.darker(135);
+        break;
+    case DialogButtonRole::Destructive:
+        background = Styles::destructiveColor;
+        foreground = Qt::white;
+        border = background;
+        hover = background.darker(108);
+        focus = background.darker(135);
+        break;
+    }
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %3;"
+                       " border-radius: 5px; padding: 6px 18px; min-width: 56px; }"
+                       "QPushButton:hover { background: %4; }"
+                       "QPushButton:pressed { background: %4; }"
+                       "QPushButton:focus { border-color: %5; }")
+            .arg(cssColor(background), cssColor(foreground), cssColor(border), cssColor(hover),
+                 cssColor(focus)));
+    return button;
+}
+
+QLabel *makeDialogHeading(const QString &text, QWidget *parent) {
+    auto *heading = new QLabel(text, parent);
+    heading->setObjectName(QStringLiteral("dialogHeading"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    heading->setFont(dialogFont(16));
+    heading->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(cssColor(Styles::getSettingTextColor())));
+    return heading;
+}
+
+// --- ClampedTextLabel ------------------------------------------------------------------------
+
+ClampedTextLabel::ClampedTextLabel(int maxLines, QWidget *parent)
+    : QWidget(parent), m_maxLines(maxLines), m_color(Styles::getSettingTextColor()) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ClampedTextLabel::setText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void ClampedTextLabel::setColor(const QColor &color) {
+    m_color = color;
+    update();
+}
+
+QStringList ClampedTextLabel::linesForWidth(int width) const {
+    QStringList lines;
+    if (m_text.isEmpty() || width <= 0) return lines;
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int cutAt = -1;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == m_maxLines - 1) {
+            // The last allowed line takes everything that is left, cut to fit.
+            cutAt = line.textStart();
+            break;
+        }
+        lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (cutAt >= 0) {
+        QString rest = m_text.mid(cutAt);
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines << fontMetrics().elidedText(rest.trimmed(), Qt::ElideRight, width);
+    }
+    return lines;
+}
+
+bool ClampedTextLabel::isClamped() const {
+    const QStringList lines = displayedLines();
+    return !lines.isEmpty() && lines.last().endsWith(QChar(0x2026));
+}
+
+int ClampedTextLabel::heightForWidth(int width) const {
+    return qMax(1, int(linesForWidth(width).size())) * fontMetrics().lineSpacing();
+}
+
+QSize ClampedTextLabel::sizeHint() const {
+    const int natural = fontMetrics().horizontalAdvance(m_text) + 1;
+    const int width = qMin(natural, 480);
+    return {width, heightForWidth(width)};
+}
+
+QSize ClampedTextLabel::minimumSizeHint() const {
+    return {0, fontMetrics().lineSpacing()};
+}
+
+void ClampedTextLabel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setPen(m_color);
+    painter.setFont(font());
+    const int lineHeight = fontMetrics().lineSpacing();
+    int y = 0;
+    for (const QString &line : linesForWidth(width())) {
+        painter.drawText(QRect(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+}
+
+// --- CustomDialog --------------------------------------------------------------------------
+
+CustomDialog::CustomDialog(QWidget *parent) : DialogFrame(0.6, parent) {
+    setObjectName(QStringLiteral("signOutDialog"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 18);
+    layout->setSpacing(22);
+    layout->addWidget(
+        makeDialogHeading(QStringLiteral("Are you sure you want to sign out?"), this));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    auto *cancel = makeDialogButton(QStringLiteral("Cancel"), DialogButtonRole::Cancel, this);
+    auto *signOut = makeDialogButton(QStringLiteral("Sign Out"), DialogButtonRole::Confirm, this);
+    buttons->addWidget(cancel);
+    buttons->addWidget(signOut);
+    layout->addLayout(buttons);
+    // Backing out is the safe answer for a stray Enter.
+    setFocusProxy(cancel);
+
+    connect(cancel, &QPushButton::clicked, this, [] {
+        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    });
+    connect(signOut, &QPushButton::clicked, this, &CustomDialog::onSignOut);
+}
+
+CustomDialog *CustomDialog::open() {
+    Navigator *navigator = appContext().navigator();
+    if (!navigator) return nullptr;
+    auto *dialog = new CustomDialog;
+    navigator->push(dialog, routeOptions);
+    return dialog;
+}
+
+void CustomDialog::onSignOut() {
+    try {
+        appContext().authProvider().signOut();
+    } catch (const std::exception &error) {
+        // The session may be half gone; the dialog stays so that the user can try again.
+        Failure::handle(QStringLiteral("signOut"), error);
+        return;
+    }
+    Navigator *navigator = appContext().navigator();
+    if (!navigator) return;
+    navigator->pop();
+    if (const auto factory = appContext().authCheckerFactory()) navigator->push(factory());
+}
