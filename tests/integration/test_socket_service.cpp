@@ -1,0 +1,153 @@
+#include "core/app_context.h"
+#include "core/build_settings.h"
+#include "data/providers/auth_provider.h"
+#include "data/providers/clip_board_provider.h"
+#include "services/socket_service.h"
+#include "support/stand_in_service.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+class SocketServiceTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        appContext().resetForTests();
+        appContext().registerHolders(false);
+        ASSERT_TRUE(service.start()) << service.log().toStdString();
+        const auto seeded = service.dev("POST", "/dev/seed", Json{{"email", "sync@relavo.test"}});
+        ASSERT_EQ(seeded.status, 200) << seeded.describe();
+        const Json content = seeded.content();
+        userId = content["user"]["id"].get<qint64>();
+        token = QString::fromStdString(content["accessToken"].get<std::string>());
+        deviceId = QString::fromStdString(content["deviceId"].get<std::string>());
+
+        ModelUserDetails user;
+        user.id = userId;
+        appContext().authProvider().authResponse = ModelAuthResponse{user, std::nullopt, token};
+
+        BuildSettings settings = BuildSettings::current();
+        settings.socketUrl = service.socketUrl().toString();
+        BuildSettings::overrideForTests(settings);
+        SocketIoOptions fast;
+        fast.reconnectionDelay = std::chrono::milliseconds(50);
+        fast.reconnectionDelayMax = std::chrono::milliseconds(200);
+        SocketService::instance().setOptionsForTests(fast);
+    }
+
+    // The service's registered connections for our user.
+    int registeredConnections() {
+        const auto reply = service.dev("GET", "/dev/sockets");
+        int count = 0;
+        for (const Json &socket : reply.content()) {
+            const Json user = socket.value("userId", Json());
+            const Json headers = socket.value("headers", Json::object());
+            if (!user.is_null() && user.dump().find(std::to_string(userId)) != std::string::npos &&
+                headers.value("foo", Json()) == "bar")
+                ++count;
+        }
+        return count;
+    }
+
+    void insertClip(const QString &text) {
+        const Json body = {{"UserId", userId},
+                           {"UserEmail", "sync@relavo.test"},
+                           {"DeviceId", deviceId.toStdString()},
+                           {"ContentType", "text"},
+                           {"Content", text.toStdString()},
+                           {"DeviceOS", "Android"},
+                           {"IsEncrypted", false},
+                           {"IsFavourite", false}};
+        const auto reply =
+            service.request("POST", "/api/Clip/Insert", body,
+                            {{"AuthToken", token.toUtf8()}, {"DeviceToken", deviceId.toUtf8()}});
+        ASSERT_EQ(reply.status, 200) << reply.describe();
+    }
+
+    StandInService service;
+    qint64 userId = 0;
+    QString token;
+    QString deviceId;
+};
+
+void listen() {
+    QObject::connect(
+        SocketService::instance().socket(), &SocketIoClient::eventReceived,
+        [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
+            if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+        });
+}
+} // namespace
+
+TEST_F(SocketServiceTest, RegistersWithTheHeaderAndReceivesOwnClips) {
+    SocketService::instance().connectSocket();
+    listen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
+    insertClip(QStringLiteral("from another device"));
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
+    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("from another device"));
+}
+
+TEST_F(SocketServiceTest, ReconnectingAfterARestartRegistersAgain) {
+    SocketService::instance().connectSocket();
+    listen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
+    // The restarted service forgets everything; the same user comes back with the same id.
+    service.stop();
+    ASSERT_TRUE(service.start()) << service.log().toStdString();
+    const auto seeded = service.dev("POST", "/dev/seed", Json{{"email", "sync@relavo.test"}});
+    ASSERT_EQ(seeded.status, 200) << seeded.describe();
+    ASSERT_EQ(seeded.content()["user"]["id"].get<qint64>(), userId);
+    token = QString::fromStdString(seeded.content()["accessToken"].get<std::string>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 15000));
+    insertClip(QStringLiteral("after the restart"));
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
+    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("after the restart"));
+}
+
+TEST_F(SocketServiceTest, ANewSectionReplacesTheSocketSoEventsApplyOnce) {
+    SocketService::instance().connectSocket();
+    listen();
+    SocketService::instance().connectSocket(); // back from the settings section
+    listen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
+    insertClip(QStringLiteral("once"));
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
+    // Events arrive in order: once the last one is in, a doubled earlier one would be too.
+    insertClip(QStringLiteral("last"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return clips.allClips[0]->content == QStringLiteral("last"); }, 10000));
+    EXPECT_EQ(clips.allClips.size(), 2);
+    EXPECT_EQ(registeredConnections(), 1);
+}
+
+TEST(ClipListenerTest, AppliesEachActionAndSkipsFaultyEvents) {
+    appContext().resetForTests();
+    appContext().registerHolders(false);
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    auto event = [](const char *action, qint64 id, bool favourite = false) {
+        return Json{
+            {"Id", id}, {"Content", "text"}, {"IsFavourite", favourite}, {"Action", action}};
+    };
+    ClipListener::handle(event("Add", 1));
+    ClipListener::handle(event("Add", 2, true));
+    EXPECT_EQ(clips.allClips.size(), 1);
+    EXPECT_EQ(clips.favClips.size(), 1);
+    ClipListener::handle(event("delete", 1)); // actions are compared exactly
+    EXPECT_EQ(clips.allClips.size(), 1);
+    ClipListener::handle(Json{{"Id", "not a number"}, {"Action", "Delete"}});
+    ClipListener::handle(Json::array({1, 2}));
+    EXPECT_EQ(clips.allClips.size(), 1);
+    ClipListener::handle(event("Pin", 1, true));
+    EXPECT_EQ(clips.favClips.size(), 2);
+    ClipListener::handle(Json{{"Action", "ClearAll"}, {"Id", nullptr}});
+    EXPECT_TRUE(clips.allClips.isEmpty());
+    EXPECT_TRUE(clips.favClips.isEmpty());
+    appContext().resetForTests();
+}
