@@ -23,8 +23,6 @@ inline const QColor accentGreen{0x7A, 0xCB, 0x00};
 inline const QColor destructiveColor{0xF3, 0x6F, 0x56};
 // Dialogs and settings pages in the dark theme.
 inline const QColor darkDialogColor{0x23, 0x2D, 0x36};
-// Secondary grey text.
-inline const QColor secondaryTextColor{0x99, 0x99, 0x99};
 
 // Headings and messages of dialogs: white while the dark theme is in force, black otherwise.
 QColor getSettingTextColor();

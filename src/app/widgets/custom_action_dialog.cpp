@@ -10,11 +10,15 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor errorColor(0xD3, 0x2F, 0x2F);
+// A deep red reads well on white, a lighter one on the dark dialog.
+QColor errorColor() {
+    return Styles::getDialogBackgroundColor() == Qt::white ? QColor(0xD3, 0x2F, 0x2F)
+                                                           : QColor(0xEF, 0x53, 0x50);
+}
 
 QString fieldStyle(bool hasError) {
-    const QColor focus = hasError ? errorColor : Styles::accentGreen;
-    const QColor idle = hasError ? errorColor : QColor(0xEE, 0xEE, 0xEE);
+    const QColor focus = hasError ? errorColor() : Styles::accentGreen;
+    const QColor idle = hasError ? errorColor() : QColor(0xEE, 0xEE, 0xEE);
     return QStringLiteral("QLineEdit { background: #EEEEEE; color: black; border: 2px solid %1;"
                           " border-radius: 4px; padding: 10px; selection-background-color: %2; }"
                           "QLineEdit:focus { border-color: %3; }")
@@ -56,7 +60,7 @@ CustomActionDialog::CustomActionDialog(const QString &titleText, const QString &
     m_error->setWordWrap(true);
     m_error->setFont(dialogFont(12));
     m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent; padding-top: 6px;")
-                               .arg(errorColor.name()));
+                               .arg(errorColor().name()));
     m_error->hide();
     layout->addWidget(m_error);
     layout->addSpacing(22);

@@ -28,6 +28,9 @@ DialogFrame::DialogFrame(double widthFactor, QWidget *parent)
     : QWidget(parent), m_widthFactor(widthFactor) {
     // Painted by us (rounded corners), so the scrim shows through the corners.
     setAttribute(Qt::WA_TranslucentBackground);
+    // Whatever background an enclosing layer's style sheet hands down stops here: inside the
+    // dialog only our own colours are painted.
+    setStyleSheet(QStringLiteral("background: transparent;"));
 }
 
 int DialogFrame::windowWidth() const {

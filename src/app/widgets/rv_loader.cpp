@@ -8,21 +8,24 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int animationSize = 100;
+// The animation is drawn on a 3:1 canvas.
+constexpr QSize animationSize(120, 40);
 } // namespace
 
 RvLoader::RvLoader(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("progressOverlay"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // The overlay itself is see-through, whatever an enclosing layer's style sheet hands down.
+    setStyleSheet(QStringLiteral("background: transparent;"));
     // Keeps the keyboard away from the page under the overlay while it waits.
     setFocusPolicy(Qt::StrongFocus);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(4);
+    layout->setSpacing(10);
     m_animation =
         new LottieView(Assets::path(QStringLiteral("assets/animations/rvLoder.json")), this);
-    m_animation->setFixedSize(animationSize, animationSize);
+    m_animation->setFixedSize(animationSize);
     layout->addWidget(m_animation, 0, Qt::AlignHCenter);
 
     auto *text = new QLabel(QStringLiteral("Loading..."), this);
