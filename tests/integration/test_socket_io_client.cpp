@@ -250,6 +250,9 @@ TEST(SocketIoClientServiceTest, ServerDisconnectEndsTheConnectionAndOpenStartsAg
     EXPECT_EQ(client.state(), SocketIoClient::State::Idle);
     EXPECT_EQ(recorder.disconnects.last(), QStringLiteral("io client disconnect"));
     EXPECT_TRUE(waitForSockets(service, [](const Json &s) { return s.empty(); }));
+    // It left the namespace before closing, rather than just going away.
+    EXPECT_TRUE(service.log().contains(QStringLiteral("(client namespace disconnect)")))
+        << service.log().toStdString();
     EXPECT_EQ(recorder.connects, 2);
 }
 
@@ -292,6 +295,7 @@ class RawServer {
 
   private:
     void accept(QWebSocket *socket) {
+        socket->setParent(&m_server); // accepted sockets are not owned by the server otherwise
         m_sockets.push_back(socket);
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                          [this, socket](const QString &frame) {
@@ -389,7 +393,7 @@ TEST(SocketIoClientRawTest, SkipsMalformedAndUnexpectedFramesAndKeepsWorking) {
         QStringLiteral(R"(44"boom")"),
         QStringLiteral("41{}"),
         QStringLiteral(R"(451-["bin",{"_placeholder":true,"num":0}])"),
-        QStringLiteral(R"(4/other,2["elsewhere",1])"),
+        QStringLiteral(R"(42/other,["elsewhere",1])"),
         QStringLiteral("49"),
         QStringLiteral("40"),
         openPacket(1, 1),
@@ -511,6 +515,7 @@ TEST(SocketIoClientRawTest, RefusedConnectionsAreRetriedUntilTheServerIsThere) {
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
     QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&server] {
         while (QWebSocket *socket = server.nextPendingConnection()) {
+            socket->setParent(&server);
             socket->sendTextMessage(openPacket());
             socket->sendTextMessage(QStringLiteral("40"));
         }

@@ -71,14 +71,14 @@ void SocketIoClient::close() {
     m_state = State::Idle;
     m_backoff.reset();
     if (wasConnected) {
-        qCInfo(lcRealtime) << "closed the connection to" << where();
+        qCInfo(lcRealtime).noquote() << "closed the connection to" << where();
         emit disconnected(QStringLiteral("io client disconnect"));
     }
 }
 
 bool SocketIoClient::emitEvent(const QString &name, const nlohmann::ordered_json &payload) {
     if (m_state != State::Connected) {
-        qCInfo(lcRealtime) << "event" << name << "not sent: not connected";
+        qCInfo(lcRealtime).noquote() << "event" << name << "not sent: not connected";
         return false;
     }
     sendFrame(EngineIoPacket::encode(Packet::Message, SocketIoPacket::encodeEvent(name, payload)));
@@ -87,9 +87,16 @@ bool SocketIoClient::emitEvent(const QString &name, const nlohmann::ordered_json
 
 void SocketIoClient::startAttempt() {
     dropSocket(Drop::Abort);
+    // A socket still finishing a close handshake from an earlier connection goes now, so that a
+    // server that never answers the close cannot make them pile up.
+    for (QWebSocket *old : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly)) {
+        old->disconnect();
+        old->abort();
+        old->deleteLater();
+    }
     if (!m_endpoint.isValid()) {
         m_state = State::Idle;
-        qCWarning(lcRealtime) << "no usable real-time address; not connecting";
+        qCWarning(lcRealtime).noquote() << "no usable real-time address; not connecting";
         emit connectError(QStringLiteral("invalid address"));
         return;
     }
@@ -102,11 +109,12 @@ void SocketIoClient::startAttempt() {
     // Connected before open(): QWebSocket drops frames that arrive while nothing listens.
     connect(m_socket, &QWebSocket::textMessageReceived, this, &SocketIoClient::onFrame);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, [](const QByteArray &message) {
-        qCWarning(lcRealtime) << "skipped a binary frame of" << message.size() << "bytes";
+        qCWarning(lcRealtime).noquote() << "skipped a binary frame of" << message.size() << "bytes";
     });
     connect(m_socket, &QWebSocket::disconnected, this, [this] {
         if (m_socket && m_socket->closeCode() != QWebSocketProtocol::CloseCodeNormal)
-            qCInfo(lcRealtime) << "connection closed with code" << int(m_socket->closeCode());
+            qCInfo(lcRealtime).noquote()
+                << "connection closed with code" << int(m_socket->closeCode());
         connectionLost(QStringLiteral("transport close"));
     });
     connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
@@ -119,7 +127,7 @@ void SocketIoClient::startAttempt() {
     QNetworkRequest request(m_endpoint);
     for (const auto &[name, value] : std::as_const(m_options.headers))
         request.setRawHeader(name, value);
-    qCInfo(lcRealtime) << "connecting to" << where();
+    qCInfo(lcRealtime).noquote() << "connecting to" << where();
     // Armed before open(): a socket that fails at once reports it from inside open().
     m_timer.start(m_options.connectTimeout);
     m_socket->open(request);
@@ -134,9 +142,11 @@ void SocketIoClient::dropSocket(Drop how) {
     socket->disconnect(this);
     if (how == Drop::Graceful && socket->state() == QAbstractSocket::ConnectedState) {
         // Let the close handshake finish so that what was just sent still leaves; the socket
-        // goes when the server answers, or with the client.
+        // goes when the server answers, when the next attempt starts, or with the client.
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         socket->close();
+        // Written out now: the owner may delete the client before the event loop runs again.
+        socket->flush();
     } else {
         socket->abort();
         socket->deleteLater();
@@ -151,10 +161,10 @@ void SocketIoClient::connectionLost(const QString &reason, Drop how) {
     // Scheduled before the signal, so that a receiver calling close() or open() has the last word.
     scheduleReconnect();
     if (wasConnected) {
-        qCInfo(lcRealtime) << "lost the connection to" << where() << "-" << reason;
+        qCInfo(lcRealtime).noquote() << "lost the connection to" << where() << "-" << reason;
         emit disconnected(reason);
     } else {
-        qCInfo(lcRealtime) << "could not connect to" << where() << "-" << reason;
+        qCInfo(lcRealtime).noquote() << "could not connect to" << where() << "-" << reason;
         emit connectError(reason);
     }
 }
@@ -167,8 +177,8 @@ void SocketIoClient::scheduleReconnect() {
     const auto delay = m_backoff.next();
     m_state = State::WaitingToReconnect;
     m_timer.start(delay);
-    qCInfo(lcRealtime) << "reconnecting in" << delay.count() << "ms, attempt"
-                       << m_backoff.attempts();
+    qCInfo(lcRealtime).noquote() << "reconnecting in" << delay.count() << "ms, attempt"
+                                 << m_backoff.attempts();
 }
 
 void SocketIoClient::onTimer() {
@@ -206,7 +216,8 @@ void SocketIoClient::onFrame(const QString &frame) {
     QString problem;
     const auto packet = EngineIoPacket::parse(frame, &problem);
     if (!packet) {
-        qCWarning(lcRealtime) << "skipped a frame of" << frame.size() << "characters:" << problem;
+        qCWarning(lcRealtime).noquote()
+            << "skipped a frame of" << frame.size() << "characters:" << problem;
         return;
     }
     if (packet->type == Packet::Open) {
@@ -214,8 +225,8 @@ void SocketIoClient::onFrame(const QString &frame) {
         return;
     }
     if (!m_handshakeDone) {
-        qCWarning(lcRealtime) << "skipped a packet of type" << int(packet->type)
-                              << "that came before the open packet";
+        qCWarning(lcRealtime).noquote() << "skipped a packet of type" << int(packet->type)
+                                        << "that came before the open packet";
         return;
     }
     switch (packet->type) {
@@ -235,7 +246,7 @@ void SocketIoClient::onFrame(const QString &frame) {
         onMessage(packet->data, frame);
         break;
     case Packet::Upgrade:
-        qCWarning(lcRealtime) << "skipped an upgrade packet on a WebSocket";
+        qCWarning(lcRealtime).noquote() << "skipped an upgrade packet on a WebSocket";
         break;
     case Packet::Noop:
         break;
@@ -244,13 +255,13 @@ void SocketIoClient::onFrame(const QString &frame) {
 
 void SocketIoClient::onOpenPacket(QStringView data) {
     if (m_handshakeDone) {
-        qCWarning(lcRealtime) << "skipped a second open packet";
+        qCWarning(lcRealtime).noquote() << "skipped a second open packet";
         return;
     }
     QString problem;
     const auto handshake = EngineIoHandshake::parse(data, &problem);
     if (!handshake) {
-        qCWarning(lcRealtime) << "refused the handshake:" << problem;
+        qCWarning(lcRealtime).noquote() << "refused the handshake:" << problem;
         connectionLost(QStringLiteral("invalid handshake"));
         return;
     }
@@ -267,22 +278,23 @@ void SocketIoClient::onMessage(QStringView data, const QString &frame) {
     QString problem;
     auto packet = SocketIoPacket::parse(data, &problem);
     if (!packet) {
-        qCWarning(lcRealtime) << "skipped a message of" << data.size() << "characters:" << problem;
+        qCWarning(lcRealtime).noquote()
+            << "skipped a message of" << data.size() << "characters:" << problem;
         return;
     }
     if (packet->nsp != defaultNamespace) {
-        qCWarning(lcRealtime) << "skipped a packet for another namespace";
+        qCWarning(lcRealtime).noquote() << "skipped a packet for another namespace";
         return;
     }
     switch (packet->type) {
     case Sio::Connect:
         if (m_state == State::Connected) {
-            qCWarning(lcRealtime) << "skipped a repeated namespace connect";
+            qCWarning(lcRealtime).noquote() << "skipped a repeated namespace connect";
             return;
         }
         m_state = State::Connected;
         m_backoff.reset();
-        qCInfo(lcRealtime) << "connected to" << where();
+        qCInfo(lcRealtime).noquote() << "connected to" << where();
         emit connected();
         return;
     case Sio::Disconnect: {
@@ -290,7 +302,7 @@ void SocketIoClient::onMessage(QStringView data, const QString &frame) {
         m_timer.stop();
         dropSocket(Drop::Graceful);
         m_state = State::Idle;
-        qCInfo(lcRealtime) << "the server ended the connection; not reconnecting";
+        qCInfo(lcRealtime).noquote() << "the server ended the connection; not reconnecting";
         if (wasConnected)
             emit disconnected(QStringLiteral("io server disconnect"));
         else
@@ -299,7 +311,8 @@ void SocketIoClient::onMessage(QStringView data, const QString &frame) {
     }
     case Sio::Event: {
         if (m_state != State::Connected) {
-            qCWarning(lcRealtime) << "skipped an event that came before the namespace connect";
+            qCWarning(lcRealtime).noquote()
+                << "skipped an event that came before the namespace connect";
             return;
         }
         const QString name = packet->eventName();
@@ -310,7 +323,7 @@ void SocketIoClient::onMessage(QStringView data, const QString &frame) {
     }
     case Sio::Error:
         if (m_state == State::Connected) {
-            qCWarning(lcRealtime) << "skipped an error packet on an open connection";
+            qCWarning(lcRealtime).noquote() << "skipped an error packet on an open connection";
             return;
         }
         // The server refused the namespace; the packet's text is the server's and may be long,
@@ -320,11 +333,11 @@ void SocketIoClient::onMessage(QStringView data, const QString &frame) {
                            : QStringLiteral("namespace refused"));
         return;
     case Sio::Ack:
-        qCWarning(lcRealtime) << "skipped an acknowledgement nothing asked for";
+        qCWarning(lcRealtime).noquote() << "skipped an acknowledgement nothing asked for";
         return;
     case Sio::BinaryEvent:
     case Sio::BinaryAck:
-        qCWarning(lcRealtime) << "skipped a binary packet";
+        qCWarning(lcRealtime).noquote() << "skipped a binary packet";
         return;
     }
 }

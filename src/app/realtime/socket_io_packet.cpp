@@ -5,7 +5,7 @@ using Json = nlohmann::ordered_json;
 
 // Parses JSON text, refusing values nested deeper than the limit. A refused level is skipped by
 // the parser instead of built, so a hostile text costs no more memory than its own length.
-std::optional<Json> parseJson(QStringView text) {
+std::optional<Json> parseJson(QStringView text, const char **problem) {
     const QByteArray utf8 = text.toUtf8();
     bool tooDeep = false;
     Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json &) {
@@ -18,7 +18,14 @@ std::optional<Json> parseJson(QStringView text) {
         return true;
     };
     Json value = Json::parse(utf8.begin(), utf8.end(), limitDepth, false);
-    if (tooDeep || value.is_discarded()) return std::nullopt;
+    if (tooDeep) {
+        *problem = "JSON nested too deeply";
+        return std::nullopt;
+    }
+    if (value.is_discarded()) {
+        *problem = "invalid JSON";
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -89,8 +96,9 @@ std::optional<SocketIoPacket> SocketIoPacket::parse(QStringView text, QString *p
 
     const bool present = i < text.size();
     if (present) {
-        auto data = parseJson(text.mid(i));
-        if (!data) return fail("invalid JSON");
+        const char *jsonProblem = "";
+        auto data = parseJson(text.mid(i), &jsonProblem);
+        if (!data) return fail(jsonProblem);
         packet.data = std::move(*data);
     }
     if (!dataFits(packet.type, packet.data, present)) return fail("JSON of the wrong shape");
