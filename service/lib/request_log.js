@@ -43,7 +43,12 @@ class RequestLog {
       const queryAt = url.indexOf('?');
       const path = queryAt < 0 ? url : url.slice(0, queryAt);
       const rawQuery = queryAt < 0 ? '' : url.slice(queryAt + 1);
-      res.on('finish', () => {
+      let logged = false;
+      // 'finish' for an answered request; 'close' alone for one whose connection was dropped
+      // before any answer (status null).
+      const record = () => {
+        if (logged) return;
+        logged = true;
         const headers = {};
         for (const h of SECRET_HEADERS) if (req.headers[h] !== undefined) headers[h] = REDACTED;
         for (const h of PLAIN_HEADERS) if (req.headers[h] !== undefined) headers[h] = req.headers[h];
@@ -54,10 +59,12 @@ class RequestLog {
           rawQuery: rawQuery.replace(/(^|&)token=[^&]*/, `$1token=${REDACTED}`),
           headers,
           ...describeBody(req.body),
-          status: res.statusCode,
+          status: res.writableFinished ? res.statusCode : null,
         });
         if (this.entries.length > MAX_ENTRIES) this.entries.splice(0, this.entries.length - MAX_ENTRIES);
-      });
+      };
+      res.on('finish', record);
+      res.on('close', record);
       next();
     };
   }

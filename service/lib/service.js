@@ -99,13 +99,11 @@ async function startService(options = {}) {
     });
   }
   app.use('/dev', buildDev(ctx));
+  // The request log comes before the injected faults, so that a test also sees what the client
+  // sent for a request whose answer was faulted.
+  app.use('/api', express.raw({ type: () => true, limit: '16mb' }), ctx.requests.middleware());
   app.use(ctx.faults.middleware());
-  app.use(
-    '/api',
-    express.raw({ type: () => true, limit: '16mb' }),
-    ctx.requests.middleware(),
-    buildApi(ctx),
-  );
+  app.use('/api', buildApi(ctx));
   app.use(buildPages({ startedAt: Date.now(), version: () => (store.state.updateOffer ? store.state.updateOffer.version : '4.0.1') }));
   app.use((req, res) => res.status(404).type('text/plain').send('Not found\n'));
   app.use(errorHandler(ctx));

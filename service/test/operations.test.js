@@ -181,6 +181,24 @@ describe('injected faults', () => {
     assert.equal((await statistics()).json.status, 'Success');
   });
 
+  it('the request log also keeps requests whose answer was faulted or dropped', async () => {
+    await client.dev('DELETE', '/requests');
+    await arm({ kind: 'status', httpStatus: 503 });
+    await statistics();
+    await arm({ kind: 'drop' });
+    await assert.rejects(statistics());
+    await arm({ kind: '401', path: '/api/Clip/Insert' });
+    await client.session(session, 'POST', '/Clip/Insert', { body: writtenClip(session) });
+    const logged = (await client.dev('GET', '/requests')).json.content;
+    assert.deepEqual(logged.map((r) => [r.method, r.path, r.status]), [
+      ['GET', '/api/Clip/Statistics', 503],
+      ['GET', '/api/Clip/Statistics', null],
+      ['POST', '/api/Clip/Insert', 401],
+    ]);
+    assert.equal(logged[0].headers.authtoken, '<redacted>');
+    assert.equal(logged[2].body.Content, writtenClip(session).Content);
+  });
+
   it('count and method narrow a fault', async () => {
     await client.dev('POST', '/fault', { path: '/api/Clip/Insert', method: 'POST', kind: '401', count: 2 });
     const insert = () => client.session(session, 'POST', '/Clip/Insert', { body: writtenClip(session) });

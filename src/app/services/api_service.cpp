@@ -1,0 +1,225 @@
+#include "services/api_service.h"
+
+#include "services/request_pipeline.h"
+#include "utils/alerts.h"
+
+using namespace RequestPipeline;
+using Json = nlohmann::ordered_json;
+
+namespace {
+const QString deviceLimitMessage = QStringLiteral(
+    "Can't Create a New Device, Your Device Count Has Already At the Limit. Please Delete an "
+    "Existing Device or Upgrade Your Plan");
+const QString alreadyRegisteredMessage =
+    QStringLiteral("User Already Registered, Please SignIn Using Email and Password");
+const QString lockedSpaceMessage = QStringLiteral(
+    "Please Note That Clip Limit of your Plan has reached as Your All Clip Space has taken by "
+    "Locked Clips. Please Unlock or Delete Unnecessary Locked Clips to Free up Space for New "
+    "Clips.Or You may consider Upgrading your Plan.");
+const QString favouriteLimitMessage =
+    QStringLiteral("Favorite Clip Count Limit of Your Plan has reached. Please Upgrade Your "
+                   "Relavo Plan for More Favorite Clips");
+
+constexpr int pageSize = 10;
+
+// The anonymous operations of the account pages: the service access token, a fail alert and,
+// for a refused token, the splash screen.
+Operation anonymous(const char *name, Request request) {
+    Operation operation;
+    operation.name = QString::fromLatin1(name);
+    operation.headers = HeaderSet::Anonymous;
+    operation.request = [request = std::move(request)] { return request; };
+    operation.unauthorized = Unauthorized::Splash;
+    return operation;
+}
+
+// A session operation whose request needs nothing from the session but its headers.
+Operation session(const char *name, Request request, Unauthorized unauthorized) {
+    Operation operation;
+    operation.name = QString::fromLatin1(name);
+    operation.request = [request = std::move(request)] { return request; };
+    operation.unauthorized = unauthorized;
+    return operation;
+}
+
+Operation clipList(const char *name, const char *path, int nextPage, QString search,
+                   Unauthorized unauthorized) {
+    Operation operation = session(name,
+                                  Request{"GET",
+                                          QString::fromLatin1(path),
+                                          {{QStringLiteral("nextPage"), QString::number(nextPage)},
+                                           {QStringLiteral("rowCount"), QString::number(pageSize)},
+                                           {QStringLiteral("value"), search}},
+                                          std::nullopt},
+                                  unauthorized);
+    operation.failAlert = false;
+    return operation;
+}
+
+// Clip changes addressed by clip number and owner; the service ignores the body, which is an
+// empty JSON text.
+Operation clipChange(const char *name, const char *method, const char *path, qint64 id,
+                     Unauthorized unauthorized) {
+    Operation operation;
+    operation.name = QString::fromLatin1(name);
+    operation.request = [method, path, id] {
+        return Request{method,
+                       QString::fromLatin1(path),
+                       {{QStringLiteral("id"), QString::number(id)},
+                        {QStringLiteral("userId"), QString::number(sessionUserId())}},
+                       Json("")};
+    };
+    operation.unauthorized = unauthorized;
+    return operation;
+}
+} // namespace
+
+QCoro::Task<APIDataResponse> APIService::signIn(ModelAuthRequest request) {
+    Operation operation =
+        anonymous("signIn", Request{"POST", QStringLiteral("/Auth/SignIn"), {}, request.toJson()});
+    // The sign-in page answers the device limit with the device manager instead.
+    operation.unshownMessages = {deviceLimitMessage};
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::signUp(ModelAuthRequest request) {
+    Operation operation =
+        anonymous("signUp", Request{"POST", QStringLiteral("/Auth/SignUp"), {}, request.toJson()});
+    operation.unshownMessages = {alreadyRegisteredMessage};
+    operation.unauthorizedAlert = QStringLiteral("Something went wrong");
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::resendVerificationCode(QString email, int mode) {
+    Operation operation = anonymous(
+        "resendVerificationCode",
+        Request{"PUT",
+                QStringLiteral("/Auth/Verification/Resend"),
+                {{QStringLiteral("email"), email}, {QStringLiteral("mode"), QString::number(mode)}},
+                std::nullopt});
+    operation.unshownMessages = {alreadyRegisteredMessage};
+    operation.onOk = [](const APIDataResponse &result) {
+        if (result.status == QStringLiteral("Success"))
+            Utils::showDefaultAlert(QStringLiteral("Verification code was sent successfully!"),
+                                    false);
+    };
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::verifyEmail(QString email, QString code) {
+    return send(anonymous(
+        "verifyEmail", Request{"GET",
+                               QStringLiteral("/Auth/Verification/Confirm"),
+                               {{QStringLiteral("email"), email}, {QStringLiteral("code"), code}},
+                               std::nullopt}));
+}
+
+QCoro::Task<APIDataResponse> APIService::resetPassword(ChangePasswordRequest request) {
+    Operation operation =
+        anonymous("resetPassword",
+                  Request{"PUT", QStringLiteral("/Auth/Reset/Password"), {}, request.toJson()});
+    // The reset runs outside a session: there is nothing to sign out of.
+    operation.unauthorized = Unauthorized::AlertOnly;
+    operation.unauthorizedAlert = QStringLiteral("Unauthorized!");
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::verifyAccessToken() {
+    Operation operation =
+        session("verifyAccessToken", Request{"GET", QStringLiteral("/Auth/Verification"), {}, {}},
+                Unauthorized::SignOut);
+    operation.requiresStoredToken = true;
+    operation.failAlert = false;
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::clipController(ModelClipDetails clip, QString action) {
+    const bool add = action == QStringLiteral("add");
+    Operation operation = session(
+        "clipController",
+        Request{add ? "POST" : "PUT",
+                add ? QStringLiteral("/Clip/Insert") : QStringLiteral("/Clip/Update/Content"),
+                {},
+                clip.toJson()},
+        Unauthorized::DelayedSignOut);
+    // The capture flow explains a full locked space in a prompt of its own.
+    operation.unshownMessages = {lockedSpaceMessage};
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::getClips(int nextPage, QString search) {
+    return send(clipList("getClips", "/Clip/Select/List", nextPage, std::move(search),
+                         Unauthorized::SignOut));
+}
+
+QCoro::Task<APIDataResponse> APIService::getFavouritesClips(int nextPage, QString search) {
+    return send(clipList("getFavouritesClips", "/Clip/Select/Favorite", nextPage, std::move(search),
+                         Unauthorized::SignOutAndSplash));
+}
+
+QCoro::Task<APIDataResponse> APIService::viewLockedClip(QString password, qint64 id) {
+    Operation operation = session("viewLockedClip",
+                                  Request{"GET",
+                                          QStringLiteral("/Clip/Select/Locked"),
+                                          {{QStringLiteral("id"), QString::number(id)}},
+                                          {}},
+                                  Unauthorized::SignOut);
+    operation.headers = HeaderSet::SessionWithPassword;
+    operation.password = std::move(password);
+    operation.requiresStoredToken = true;
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::markClipAsFavorite(qint64 id) {
+    Operation operation = clipChange("markClipAsFavorite", "PUT", "/Clip/Update/Favourite", id,
+                                     Unauthorized::SignOutAndSplash);
+    // The editor explains the favourite limit in a prompt of its own.
+    operation.unshownMessages = {favouriteLimitMessage};
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::deleteClip(qint64 id) {
+    return send(clipChange("deleteClip", "DELETE", "/Clip/Delete", id, Unauthorized::SignOut));
+}
+
+QCoro::Task<APIDataResponse> APIService::clearClips() {
+    Operation operation;
+    operation.name = QStringLiteral("clearClips");
+    operation.request = [] {
+        return Request{"DELETE",
+                       QStringLiteral("/Clip/Clear"),
+                       {{QStringLiteral("userId"), QString::number(sessionUserId())}},
+                       std::nullopt};
+    };
+    operation.unauthorized = Unauthorized::SignOutAndSplash;
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::getStatistic() {
+    Operation operation =
+        session("getStatistic", Request{"GET", QStringLiteral("/Clip/Statistics"), {}, {}},
+                Unauthorized::SignOutAndSplash);
+    operation.failAlert = false;
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::getLinkedDevices(std::optional<QString> email) {
+    Operation operation;
+    operation.name = QStringLiteral("getLinkedDevices");
+    operation.headers = HeaderSet::Anonymous;
+    operation.request = [email = std::move(email)] {
+        return Request{"GET",
+                       QStringLiteral("/Device/Select/List"),
+                       {{QStringLiteral("email"), email ? *email : sessionEmail()}},
+                       std::nullopt};
+    };
+    // Also reached from the sign-in page without a session: nothing to sign out of.
+    operation.unauthorized = Unauthorized::Splash;
+    return send(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::unlinkDevice(ModelDeviceDetails device) {
+    return send(
+        anonymous("unlinkDevice",
+                  Request{"PUT", QStringLiteral("/Device/Update/Inactive"), {}, device.toJson()}));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/api_data_response.h"
+#include "models/change_password_request.h"
+#include "models/model_auth_request.h"
+#include "models/model_clip_details.h"
+#include "models/model_device_details.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// The REST operations of the account, the clips and the devices. Each returns the service's
+// envelope, or the empty response when none was decoded; none ever throws. Each shows its own
+// notices ("No Internet", the service's message, the unauthorised texts); callers add their
+// success notices.
+class APIService {
+  public:
+    // Account
+    static QCoro::Task<APIDataResponse> signIn(ModelAuthRequest request);
+    static QCoro::Task<APIDataResponse> signUp(ModelAuthRequest request);
+    // mode 0 verifies a new address, 1 resets a password, 2 confirms deleting the account.
+    static QCoro::Task<APIDataResponse> resendVerificationCode(QString email, int mode);
+    static QCoro::Task<APIDataResponse> verifyEmail(QString email, QString code);
+    static QCoro::Task<APIDataResponse> resetPassword(ChangePasswordRequest request);
+    // Sends nothing while no access token is stored.
+    static QCoro::Task<APIDataResponse> verifyAccessToken();
+
+    // Clips
+    // action "add" uploads a new clip; any other action ("edit") changes a stored one.
+    static QCoro::Task<APIDataResponse> clipController(ModelClipDetails clip, QString action);
+    // Ten clips of page nextPage (from 0) whose text contains search ("" for all).
+    static QCoro::Task<APIDataResponse> getClips(int nextPage, QString search);
+    static QCoro::Task<APIDataResponse> getFavouritesClips(int nextPage, QString search);
+    // The hidden text of a locked clip; the typed password goes only in "PasswordToken".
+    static QCoro::Task<APIDataResponse> viewLockedClip(QString password, qint64 id);
+    // Toggles the favourite mark.
+    static QCoro::Task<APIDataResponse> markClipAsFavorite(qint64 id);
+    static QCoro::Task<APIDataResponse> deleteClip(qint64 id);
+    static QCoro::Task<APIDataResponse> clearClips();
+    static QCoro::Task<APIDataResponse> getStatistic();
+
+    // Devices: these run from the sign-in page too, before any session exists, so they identify
+    // the account by its address (the signed-in user's when none is given).
+    static QCoro::Task<APIDataResponse>
+    getLinkedDevices(std::optional<QString> email = std::nullopt);
+    static QCoro::Task<APIDataResponse> unlinkDevice(ModelDeviceDetails device);
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "models/api_data_response.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QTimer;
+class QWidget;
+
+// The one shape every REST operation shares: connectivity check, address, header set, one
+// request, the envelope, the three status classes (200, 401, any other) and the catch-all that
+// reports a fault and shows "Something went wrong". An operation only describes how it differs.
+namespace RequestPipeline {
+
+enum class HeaderSet {
+    // Outside a session: "CustomToken" and the service token as query "token".
+    Anonymous,
+    // Inside a session: "AuthToken" of the in-memory session and "DeviceToken".
+    Session,
+    // The session set plus "PasswordToken", the password the user typed.
+    SessionWithPassword,
+    // The version check: "CustomToken", "DeviceToken" and the query "token".
+    UpdateCheck,
+};
+
+enum class ConnectivityCheck {
+    // Offline: "No Internet" and the empty response, nothing sent.
+    AlertWhenOffline,
+    // Offline: the empty response without a notice (fault reports).
+    SilentWhenOffline,
+    // Send whatever the platform reports.
+    None,
+};
+
+// What an answer 401 (the session or a token refused) does. The body is never read.
+enum class Unauthorized {
+    // The operation's text, then the splash screen over the current screens.
+    Splash,
+    // "Unauthorized. Please Sign in again!", then the sign-out.
+    SignOut,
+    SignOutAndSplash,
+    // A warning at once; the alert and the sign-out follow five seconds later, so that text an
+    // editor still holds can be copied first.
+    DelayedSignOut,
+    // The operation's text only.
+    AlertOnly,
+    // Nothing at all.
+    Silent,
+};
+
+// What an answer other than 200 and 401 does.
+enum class OtherStatus {
+    // Decode the envelope, show its message and return it.
+    AlertMessage,
+    // Read nothing, show nothing, return the empty response.
+    Silent,
+};
+
+struct Request {
+    QByteArray method;
+    // Below the REST base address, e.g. "/Clip/Select/List".
+    QString path;
+    // Values as plain text; each is percent-encoded as a query component when sent.
+    QList<std::pair<QString, QString>> query;
+    // Sent as JSON text when present.
+    std::optional<nlohmann::ordered_json> body;
+};
+
+inline const QString unauthorizedText = QStringLiteral("Unauthorized. Please Sign in again!");
+
+struct Operation {
+    // Names the operation in fault reports.
+    QString name;
+    HeaderSet headers = HeaderSet::Session;
+    ConnectivityCheck connectivity = ConnectivityCheck::AlertWhenOffline;
+    // Built after the connectivity check, inside the catch-all: reading a session field that is
+    // not there is a fault, not a crash.
+    std::function<Request()> request;
+    // Sends nothing, and returns the empty response, while no access token is stored.
+    bool requiresStoredToken = false;
+    // The typed password of HeaderSet::SessionWithPassword.
+    QString password;
+
+    // Answer 200: show the message of a "Fail" envelope unless it is one of unshownMessages.
+    bool failAlert = true;
+    QStringList unshownMessages;
+    // Runs after the fail alert with the decoded envelope; may throw like any other step.
+    std::function<void(const APIDataResponse &)> onOk;
+
+    Unauthorized unauthorized = Unauthorized::SignOut;
+    QString unauthorizedAlert = unauthorizedText;
+    OtherStatus otherStatus = OtherStatus::AlertMessage;
+
+    // Fault reporting never reports itself.
+    bool reportsFaults = true;
+};
+
+// Runs the operation; never throws. The result is the envelope as decoded, or the empty response.
+QCoro::Task<APIDataResponse> send(Operation operation);
+
+// Values of the in-memory session that addresses and bodies need. Throw when there is none.
+qint64 sessionUserId();
+QString sessionEmail();
+
+// Starts AuthProvider::signOut without waiting for it; a fault in it goes through the failure
+// pattern instead of the caller.
+void startSignOut();
+
+// The splash screen that the 401 reactions push; set once at start by whoever owns the screens.
+void setSplashScreenFactory(std::function<QWidget *()> factory);
+
+// Test-only hooks.
+void setTransferTimeoutForTests(std::chrono::milliseconds timeout);
+QTimer &delayedSignOutTimer();
+int requestsInFlight();
+
+} // namespace RequestPipeline

@@ -1,0 +1,32 @@
+#include "utils/device_string.h"
+
+#include "core/logging.h"
+
+#include <exception>
+
+namespace {
+const QString separator = QStringLiteral("/*~*/");
+}
+
+QString Utils::deviceStringOf(const DeviceInfo &info) {
+    const QString user = info.userName.isEmpty()
+                             ? QString()
+                             : QString::fromLatin1(info.userName.toUtf8().toBase64());
+    return info.machineId + separator + user;
+}
+
+QString Utils::getDeviceString() {
+    DeviceInfo info;
+    try {
+        info = DeviceInfo::read();
+    } catch (const std::exception &error) {
+        // The service then sees a device without identity ("/*~*/"); sign-in still works.
+        qCWarning(lcNet).noquote() << "the device information could not be read:" << error.what();
+        info = {};
+    }
+    return deviceStringOf(info);
+}
+
+QString RootUtils::getDeviceString() {
+    return Utils::getDeviceString();
+}
