@@ -1,0 +1,178 @@
+// Copies on the real (offscreen) clipboard become clips on the stand-in service and come back
+// through the real-time channel.
+#include "core/app_context.h"
+#include "core/desktop_toast.h"
+#include "core/navigator.h"
+#include "core/task_helpers.h"
+#include "data/providers/auto_copy_provider.h"
+#include "data/providers/clip_board_provider.h"
+#include "platform/clipboard_watcher.h"
+#include "platform/desktop_notifications.h"
+#include "screens/home/clip_capture.h"
+#include "services/last_pasted_text.h"
+#include "services/preference_store.h"
+#include "services/socket_service.h"
+#include "support/run_task.h"
+#include "support/signed_in_client.h"
+#include "utils/device_string.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+const QString alreadyAdded = QStringLiteral("You have already added this clip!");
+
+class ClipCaptureTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(client.start()) << client.service().log().toStdString();
+        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame);
+        // The frame's wiring: every clipboard change runs the capture.
+        QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
+            startDetached(capture->onClipboardChanged(), "onClipboardChanged");
+        });
+    }
+
+    void setAutoCopy(bool on) {
+        PreferenceStore::set(QStringLiteral("isAutoCopy"),
+                             on ? QStringLiteral("1") : QStringLiteral("0"));
+        runTask(capture->loadAutoCopyEnabled());
+    }
+
+    // Clip uploads the service received so far.
+    Json uploads() {
+        Json result = Json::array();
+        for (const Json &request : client.requests())
+            if (request.value("path", "") == "/api/Clip/Insert") result.push_back(request);
+        return result;
+    }
+
+    // Waits until the toast queue has shown the message.
+    bool toastShown(const QString &message) {
+        return QTest::qWaitFor([&] {
+            for (const Toast &toast : DesktopToast::queue().shownHistory())
+                if (toast.message == message) return true;
+            return false;
+        });
+    }
+
+    bool overlayClosed() {
+        return QTest::qWaitFor([&] { return client.navigator()->depth() == 0; });
+    }
+
+    SignedInClient client;
+    ClipboardWatcher watcher;
+    std::unique_ptr<ClipCapture> capture;
+};
+} // namespace
+
+TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
+    SocketService::instance().connectSocket();
+    QObject::connect(SocketService::instance().socket(), &SocketIoClient::eventReceived,
+                     [](const QString &name, const Json &payload, const QString &) {
+                         if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+                     });
+    ASSERT_TRUE(QTest::qWaitFor([] { return SocketService::instance().socket()->isConnected(); }));
+    setAutoCopy(true);
+    ClipboardWatcher::writeText(QStringLiteral("copied on this PC"));
+
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
+    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("copied on this PC"));
+
+    const Json sent = uploads();
+    ASSERT_EQ(sent.size(), 1u);
+    const Json expected = {{"Id", nullptr},
+                           {"UserId", client.userId()},
+                           {"socketId", nullptr},
+                           {"UserEmail", client.email().toStdString()},
+                           {"DeviceId", Utils::getDeviceString().toStdString()},
+                           {"DeviceName", nullptr},
+                           {"ContentType", "text"},
+                           {"Content", "copied on this PC"},
+                           {"DeviceOS", "Windows"},
+                           {"IsEncrypted", false},
+                           {"UserGroupId", nullptr},
+                           {"IsFavourite", false},
+                           {"CreatedDate", nullptr},
+                           {"UpdatedDate", nullptr},
+                           {"Action", nullptr}};
+    EXPECT_EQ(sent[0]["body"], expected) << sent[0].dump();
+    EXPECT_TRUE(overlayClosed());
+    EXPECT_EQ(LastPastedText::read(), QStringLiteral("copied on this PC"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return !DesktopNotifications::instance().shown().isEmpty(); }));
+    EXPECT_EQ(DesktopNotifications::instance().shown().last().first,
+              QStringLiteral("New Clip Added"));
+}
+
+TEST_F(ClipCaptureTest, TheSameTextTwiceIsUploadedOnce) {
+    setAutoCopy(true);
+    ClipboardWatcher::writeText(QStringLiteral("twice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));
+    ASSERT_TRUE(overlayClosed());
+    ClipboardWatcher::writeText(QStringLiteral("twice"));
+    runTask(capture->onClipboardChanged()); // the same text does not always fire a change
+    EXPECT_TRUE(toastShown(alreadyAdded));
+    EXPECT_EQ(uploads().size(), 1u);
+}
+
+TEST_F(ClipCaptureTest, RefusedCopiesNeverReachTheService) {
+    struct Case {
+        const char *name;
+        QString copied;
+        QString expectedAlert;
+    };
+    auto listed = std::make_shared<ModelClipDetails>();
+    listed->id = 1;
+    listed->content = QStringLiteral("listed clip");
+    appContext().clipBoardProvider().allClips = {listed};
+    setAutoCopy(true);
+    const Case cases[] = {
+        {"similar to a listed clip", QStringLiteral("   listed clip \n"), alreadyAdded},
+        {"only blanks", QStringLiteral(" \t\n "), QStringLiteral("Clip Board is Empty!")},
+    };
+    for (const Case &c : cases) {
+        DesktopToast::queue().clear();
+        QCoreApplication::processEvents(); // each copy is an event of its own, as on a desktop
+        ClipboardWatcher::writeText(c.copied);
+        EXPECT_TRUE(toastShown(c.expectedAlert)) << c.name;
+    }
+    EXPECT_EQ(uploads().size(), 0u);
+}
+
+TEST_F(ClipCaptureTest, WithAutoCopyOffOnlyTheAddButtonUploads) {
+    setAutoCopy(false);
+    ClipboardWatcher::writeText(QStringLiteral("waiting for Add"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->noNewCopy; }));
+    EXPECT_EQ(uploads().size(), 0u);
+    runTask(capture->_getCopiedText()); // the "Add" button
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));
+    EXPECT_TRUE(capture->noNewCopy);
+}
+
+TEST_F(ClipCaptureTest, TheTrayTakesBlanksAsTheyAre) {
+    ClipCapture tray(ClipCapture::Rules::Tray);
+    ClipboardWatcher::writeText(QStringLiteral("  "));
+    runTask(tray._getCopiedText());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));
+    EXPECT_EQ(client.navigator()->depth(), 0); // no overlay from the tray
+    runTask(tray._getCopiedText());
+    EXPECT_TRUE(toastShown(alreadyAdded));
+    EXPECT_EQ(uploads().size(), 1u);
+}
+
+TEST_F(ClipCaptureTest, ALockedSpaceRefusalOpensTheWarningPrompt) {
+    client.service().dev("POST", "/dev/fault",
+                         Json{{"path", "/api/Clip/Insert"},
+                              {"kind", "status"},
+                              {"httpStatus", 200},
+                              {"message", ClipCapture::lockedSpaceMessage.toStdString()}});
+    runTask(capture->CallClipContorllerAPI(QStringLiteral("no room")));
+    // The overlay has closed and the warning prompt is what remains on the navigator.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.navigator()->depth() == 1; }));
+    EXPECT_EQ(client.navigator()->kindAt(0), RouteKind::Dialog);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/stand_in_service.h"
+
+#include <QString>
+
+#include <memory>
+
+class Navigator;
+class QWidget;
+
+// A client signed in against a fresh stand-in service, as after a real sign-in on this machine:
+// the build settings point at the service, the account is seeded with this PC's device string,
+// the session is stored in both stores and restored into the holders, and a main window with a
+// navigator exists for overlays and dialogs.
+//
+//     SignedInClient client;
+//     ASSERT_TRUE(client.start()) << client.service().log().toStdString();
+//     ... APIService calls, screens under client.window() ...
+class SignedInClient {
+  public:
+    explicit SignedInClient(StandInServiceOptions options = {});
+    ~SignedInClient();
+
+    // Starts the service, seeds the account (extra /dev/seed fields may be given) and signs in.
+    bool start(const nlohmann::ordered_json &seed = nlohmann::ordered_json::object());
+
+    StandInService &service() { return m_service; }
+    QWidget *window() const { return m_window.get(); }
+    Navigator *navigator() const { return m_navigator; }
+    qint64 userId() const { return m_userId; }
+    QString email() const { return m_email; }
+    QString password() const { return m_password; }
+    QString accessToken() const { return m_accessToken; }
+
+    // The account's clips as the service stores them (GET /dev/clips), newest first.
+    nlohmann::ordered_json storedClips();
+    // The /api requests the service received since the last clearRequests().
+    nlohmann::ordered_json requests();
+    void clearRequests();
+
+  private:
+    StandInService m_service;
+    std::unique_ptr<QWidget> m_window;
+    Navigator *m_navigator = nullptr;
+    qint64 m_userId = 0;
+    QString m_email;
+    QString m_password;
+    QString m_accessToken;
+};
