@@ -42,7 +42,8 @@ class SocketIoClient : public QObject {
     Q_ENUM(State)
 
     // serverUrl is the service's address, e.g. "http://127.0.0.1:1233/"; its query items are
-    // kept and passed on. Nothing connects until open().
+    // kept and passed on, its path is not used (only the default namespace is joined). Nothing
+    // connects until open().
     explicit SocketIoClient(const QUrl &serverUrl, Options options = {}, QObject *parent = nullptr);
     ~SocketIoClient() override;
 
