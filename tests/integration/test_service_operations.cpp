@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -305,11 +306,11 @@ class ServiceOperations : public testing::Test {
         return text(mail.content()["code"]);
     }
 
-    void arm(const Row &row, const Json &fault) {
-        Json spec = fault;
-        spec["path"] = std::string("/api") + row.path;
-        spec["method"] = row.method;
-        const auto armed = service->dev("POST", QStringLiteral("/dev/fault"), spec);
+    void arm(const Row &row, const Json &kind) {
+        Json fault = kind;
+        fault["path"] = std::string("/api") + row.path;
+        fault["method"] = row.method;
+        const auto armed = service->dev("POST", QStringLiteral("/dev/fault"), fault);
         ASSERT_EQ(armed.status, 200) << armed.describe();
     }
 
@@ -904,6 +905,11 @@ std::vector<Row> rows() {
              EXPECT_EQ(reports.content()[0]["exception"]["MethodName"], "probe");
          }},
     };
+}
+
+// Test names and failure messages name the operation, not the bytes of the row.
+void PrintTo(const Row &row, std::ostream *out) {
+    *out << row.name << ' ' << row.method;
 }
 
 std::string rowName(const testing::TestParamInfo<Row> &info) {
