@@ -47,6 +47,9 @@ class AppContext {
     using WidgetFactory = std::function<QWidget *()>;
     WidgetFactory authCheckerFactory() const { return m_authCheckerFactory; }
     void setAuthCheckerFactory(WidgetFactory factory) { m_authCheckerFactory = std::move(factory); }
+    // Makes the main frame shown to a signed-in user; set by the root as well.
+    WidgetFactory mainFrameFactory() const { return m_mainFrameFactory; }
+    void setMainFrameFactory(WidgetFactory factory) { m_mainFrameFactory = std::move(factory); }
 
     // Test-only: drops the holders so that one process can start several times over.
     void resetForTests();
@@ -57,6 +60,7 @@ class AppContext {
     std::shared_ptr<Holders> m_holders;
     QPointer<Navigator> m_navigator;
     WidgetFactory m_authCheckerFactory;
+    WidgetFactory m_mainFrameFactory;
 };
 
 inline AppContext &appContext() {

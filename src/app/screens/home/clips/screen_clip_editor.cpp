@@ -1,0 +1,3 @@
+#include "screens/home/clips/screen_clip_editor.h"
+
+ScreenClipEditor::ScreenClipEditor(QWidget *parent) : QWidget(parent) {}
