@@ -1,5 +1,6 @@
 #include "data/providers/auth_provider.h"
 #include "services/local_database_services.h"
+#include "services/preference_store.h"
 #include "support/relavo_process.h"
 
 #include <QDir>

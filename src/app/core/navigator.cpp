@@ -2,15 +2,19 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace {
 // The dimmed layer behind a modal route.
+// Painted by hand: a style sheet here would pass its background on to every widget inside.
 class Scrim : public QWidget {
-public:
-    explicit Scrim(QWidget *parent) : QWidget(parent) {
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 90);"));
+  public:
+    explicit Scrim(QWidget *parent) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 90));
     }
 };
 } // namespace
@@ -64,13 +68,17 @@ void Navigator::removeTop() {
     }
 }
 
-QWidget *Navigator::top() const { return m_routes.isEmpty() ? nullptr : m_routes.last().content; }
+QWidget *Navigator::top() const {
+    return m_routes.isEmpty() ? nullptr : m_routes.last().content;
+}
 
 QWidget *Navigator::routeAt(int index) const {
     return index >= 0 && index < m_routes.size() ? m_routes[index].content : nullptr;
 }
 
-RouteKind Navigator::kindAt(int index) const { return m_routes.at(index).options.kind; }
+RouteKind Navigator::kindAt(int index) const {
+    return m_routes.at(index).options.kind;
+}
 
 void Navigator::layoutRoute(const Route &route) {
     if (!route.layer || !route.content) return;
@@ -107,7 +115,8 @@ void Navigator::updateVisibility() {
 
 void Navigator::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    for (const Route &route : std::as_const(m_routes)) layoutRoute(route);
+    for (const Route &route : std::as_const(m_routes))
+        layoutRoute(route);
 }
 
 bool Navigator::eventFilter(QObject *watched, QEvent *event) {

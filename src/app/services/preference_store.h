@@ -10,6 +10,9 @@ namespace PreferenceStore {
 std::optional<QString> get(const QString &key);
 void set(const QString &key, const QString &value);
 void removeAll();
+// Writes pending changes to the disk now (before the process ends at once, or before another
+// process reads the store).
+void flush();
 
 // A setting ("isAutoCopy", "isSound", "isBackground", "isDarkMode") is on when the store holds
 // "1" under its key; otherwise when the authentication row exists and its column of the same

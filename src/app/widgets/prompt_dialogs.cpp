@@ -1,5 +1,7 @@
 #include "widgets/prompt_dialogs.h"
 
+#include "services/preference_store.h"
+
 #include "core/app_context.h"
 #include "utils/styles.h"
 
@@ -139,6 +141,7 @@ void Utils::endProcess(int exitCode) {
     // Diagnostic lines already written must not be lost; nothing else is flushed or saved.
     std::fflush(stdout);
     std::fflush(stderr);
+    PreferenceStore::flush(); // nothing else runs after this, the store's own sync included
     std::_Exit(exitCode);
 }
 

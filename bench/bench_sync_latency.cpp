@@ -1,0 +1,173 @@
+// Measures the two latencies of the sync path, in-process on loopback:
+//  1. a clipboard change -> the upload request reaching the service (against Qt's own
+//     clipboard write -> read as the baseline);
+//  2. a "Cliplistener" frame sent by the real-time server -> the clip holder notified.
+// Prints median and 99th percentile of each. Run under QT_QPA_PLATFORM=offscreen.
+#include "core/app_context.h"
+#include "core/build_settings.h"
+#include "core/task_helpers.h"
+#include "data/providers/auth_provider.h"
+#include "data/providers/clip_board_provider.h"
+#include "platform/clipboard_watcher.h"
+#include "platform/connectivity.h"
+#include "screens/home/clip_capture.h"
+#include "services/local_database_services.h"
+#include "services/socket_service.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr int rounds = 300;
+
+// Spins the event loop until the condition holds; unlike QTest::qWaitFor it never sleeps, so
+// the measured times are not rounded up to its polling interval.
+template <typename Condition> bool spinUntil(Condition condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void report(const char *what, std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    const double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    std::printf("%-44s median %8.3f ms   p99 %8.3f ms   (%zu rounds)\n", what, median, p99,
+                samples.size());
+}
+
+// A minimal HTTP endpoint that notes when a request arrives and answers "Success".
+class UploadSink : public QTcpServer {
+  public:
+    qint64 arrivedAtNs = -1;
+    QElapsedTimer *clock = nullptr;
+
+    UploadSink() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray data = socket->readAll();
+                    if (arrivedAtNs < 0 && data.contains("Clip/Insert"))
+                        arrivedAtNs = clock->nsecsElapsed();
+                    const QByteArray body = R"({"status":"Success","message":"ok","content":null})";
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                });
+            }
+        });
+    }
+};
+
+std::vector<double> clipboardBaseline(QElapsedTimer &clock) {
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        const qint64 start = clock.nsecsElapsed();
+        ClipboardWatcher::writeText(QStringLiteral("baseline %1").arg(i));
+        (void)ClipboardWatcher::readText();
+        samples.push_back((clock.nsecsElapsed() - start) / 1e6);
+    }
+    return samples;
+}
+
+std::vector<double> clipboardToUpload(QElapsedTimer &clock) {
+    UploadSink sink;
+    sink.clock = &clock;
+    sink.listen(QHostAddress::LocalHost, 0);
+    BuildSettings settings = BuildSettings::defaults();
+    settings.restBaseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(sink.serverPort());
+    BuildSettings::overrideForTests(settings);
+
+    ModelUserDetails user;
+    user.id = 1;
+    user.email = QStringLiteral("bench@relavo.test");
+    AuthProvider &auth = appContext().authProvider();
+    auth.authResponse = ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
+    auth.saveAuthDataInLocally(user, ModelPlanDetails{});
+
+    ClipCapture capture(ClipCapture::Rules::Tray); // no overlay: only the upload path
+    ClipboardWatcher watcher;
+    QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, &capture, [&capture] {
+        startDetached(capture._getCopiedText(), QStringLiteral("bench"));
+    });
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        sink.arrivedAtNs = -1;
+        const qint64 start = clock.nsecsElapsed();
+        ClipboardWatcher::writeText(QStringLiteral("copy number %1").arg(i));
+        if (!spinUntil([&] { return sink.arrivedAtNs >= 0; }, 5000)) continue;
+        samples.push_back((sink.arrivedAtNs - start) / 1e6);
+    }
+    return samples;
+}
+
+std::vector<double> frameToHolder(QElapsedTimer &clock) {
+    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
+    server.listen(QHostAddress::LocalHost, 0);
+    QWebSocket *peer = nullptr;
+    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+        peer = server.nextPendingConnection();
+        peer->sendTextMessage(QStringLiteral(
+            R"(0{"sid":"bench","upgrades":[],"pingInterval":25000,"pingTimeout":5000})"));
+        peer->sendTextMessage(QStringLiteral("40"));
+    });
+    SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    QObject::connect(
+        &client, &SocketIoClient::eventReceived,
+        [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
+            if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+        });
+    client.open();
+    spinUntil([&] { return client.isConnected(); }, 5000);
+
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    qint64 notifiedAtNs = -1;
+    QObject::connect(&clips, &ClipBoardProvider::changed,
+                     [&] { notifiedAtNs = clock.nsecsElapsed(); });
+    std::vector<double> samples;
+    for (int i = 0; i < rounds && peer; ++i) {
+        notifiedAtNs = -1;
+        const QString frame =
+            QStringLiteral(
+                R"(42["Cliplistener",{"Id":%1,"UserId":1,"Content":"clip %1","ContentType":"text","DeviceOS":"Android","IsEncrypted":false,"IsFavourite":false,"CreatedDate":"2026-12-15T07:00:00","Action":"Add"}])")
+                .arg(i + 1);
+        const qint64 start = clock.nsecsElapsed();
+        peer->sendTextMessage(frame);
+        peer->flush();
+        if (!spinUntil([&] { return notifiedAtNs >= 0; }, 5000)) continue;
+        samples.push_back((notifiedAtNs - start) / 1e6);
+    }
+    return samples;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    QApplication app(argc, argv);
+    LocalDatabaseServices::initDatabase();
+    appContext().registerHolders(false);
+    Connectivity::overrideForTests(true);
+
+    QElapsedTimer clock;
+    clock.start();
+    report("clipboard write + read (Qt baseline)", clipboardBaseline(clock));
+    report("clipboard change -> upload request", clipboardToUpload(clock));
+    report("Cliplistener frame -> holder notified", frameToHolder(clock));
+    return 0;
+}
