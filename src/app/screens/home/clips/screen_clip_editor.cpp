@@ -1,3 +1,640 @@
 #include "screens/home/clips/screen_clip_editor.h"
 
-ScreenClipEditor::ScreenClipEditor(QWidget *parent) : QWidget(parent) {}
+#include "core/app_context.h"
+#include "core/assets.h"
+#include "core/navigator.h"
+#include "core/task_helpers.h"
+#include "data/providers/auth_provider.h"
+#include "data/providers/clip_editor_provider.h"
+#include "data/providers/counter_provider.h"
+#include "data/providers/responsive_ui_provider.h"
+#include "data/providers/theme_provider.h"
+#include "platform/clipboard_watcher.h"
+#include "screens/home/clip_capture.h"
+#include "services/api_service.h"
+#include "services/last_pasted_text.h"
+#include "utils/alerts.h"
+#include "utils/custom_format_date.h"
+#include "utils/device_string.h"
+#include "utils/styles.h"
+#include "widgets/custom_action_dialog.h"
+#include "widgets/prompt_dialogs.h"
+#include "widgets/rv_loader.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+const QString separator = QStringLiteral("/*~*/");
+const QString success = QStringLiteral("Success");
+const QString contentCannotBeEmpty = QStringLiteral("Content Cannot be empty!");
+const QString favouriteCountLimitMessage =
+    QStringLiteral("Favorite Clip Count Limit of Your Plan has reached. Please Upgrade Your "
+                   "Relavo Plan for More Favorite Clips");
+
+QString picturePath(const QString &picture) {
+    return Assets::path(QStringLiteral("assets/images/") + picture + QStringLiteral(".png"));
+}
+
+// The progress overlay of one service call: opened once, closed exactly once, whichever way the
+// call ends, so that a second pop can never remove the screen or a prompt underneath.
+class Overlay {
+  public:
+    Overlay() {
+        RvLoader::showProgressDialog();
+        m_open = appContext().navigator() != nullptr;
+    }
+    ~Overlay() { close(); }
+    Overlay(const Overlay &) = delete;
+    Overlay &operator=(const Overlay &) = delete;
+    void close() {
+        if (!m_open) return;
+        m_open = false;
+        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    }
+
+  private:
+    bool m_open = false;
+};
+
+const ModelUserDetails &signedInUser() {
+    const auto &session = appContext().authProvider().authResponse;
+    if (!session || !session->user || !session->user->id)
+        throw std::runtime_error("no signed-in user to save the clip for");
+    return *session->user;
+}
+
+// A locked clip as the lists know it: the title and the user id, without the hidden text.
+QString listedForm(const QString &lockedContent) {
+    const int first = lockedContent.indexOf(separator);
+    const int second = first < 0 ? -1 : lockedContent.indexOf(separator, first + separator.size());
+    return second < 0 ? lockedContent : lockedContent.left(second + separator.size());
+}
+
+qint64 idOf(const ClipRef &clip) {
+    if (!clip || !clip->id) throw std::runtime_error("the clip has no id");
+    return *clip->id;
+}
+} // namespace
+
+ScreenClipEditor::ScreenClipEditor(QWidget *parent)
+    : QWidget(parent), m_editorProvider(&appContext().clipEditorProvider()),
+      m_uiProvider(&appContext().responsiveUiProvider()) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The bar: "New Clip" on the left, the five menu items on the right.
+    m_bar = new QFrame(this);
+    m_bar->setObjectName(QStringLiteral("clipEditorBar"));
+    m_bar->setAutoFillBackground(true);
+    auto *barLayout = new QHBoxLayout(m_bar);
+    barLayout->setContentsMargins(12, 6, 12, 6);
+    barLayout->setSpacing(6);
+    m_newClip = new QToolButton(m_bar);
+    m_newClip->setAutoRaise(true);
+    m_newClip->setIcon(QIcon(picturePath(QStringLiteral("edit"))));
+    m_newClip->setIconSize(QSize(20, 20));
+    m_newClip->setToolTip(QStringLiteral("New Clip"));
+    m_newClip->setProperty("picture", QStringLiteral("edit"));
+    m_newClip->setCursor(Qt::PointingHandCursor);
+    connect(m_newClip, &QToolButton::clicked, this, &ScreenClipEditor::newClip);
+    barLayout->addWidget(m_newClip);
+    barLayout->addStretch(1);
+    m_copyItem =
+        buildMenuItem(QStringLiteral("Copy Clip"), QStringLiteral("cpy"), [this] { copyClip(); });
+    m_favItem = buildMenuItem(QStringLiteral("Add to favourite"), QStringLiteral("fv"),
+                              [this] { _favClip(); });
+    m_lockItem = buildMenuItem(QStringLiteral("Enable Encryption "), QStringLiteral("ulk"),
+                               [this] { _lockClip(); });
+    m_deleteItem =
+        buildMenuItem(QStringLiteral("Delete"), QStringLiteral("dlt"), [this] { deleteClip(); });
+    m_saveItem =
+        buildMenuItem(QStringLiteral("Save"), QStringLiteral("save"), [this] { saveClip(); });
+    for (QToolButton *item : menuItems())
+        barLayout->addWidget(item);
+    layout->addWidget(m_bar);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(128, 128, 128, 60); border: none;"));
+    layout->addWidget(divider);
+
+    m_body = new QStackedWidget(this);
+    layout->addWidget(m_body, 1);
+
+    // The note, with where and when it was copied over its top right corner.
+    m_notePage = new QWidget(m_body);
+    auto *noteGrid = new QGridLayout(m_notePage);
+    noteGrid->setContentsMargins(0, 0, 0, 0);
+    m_note = new QPlainTextEdit(m_notePage);
+    m_note->setObjectName(QStringLiteral("clipEditorNote"));
+    m_note->setFrameShape(QFrame::NoFrame);
+    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; padding: 12px; "
+                                         "padding-top: 40px; font-size: 14px; }"));
+    noteGrid->addWidget(m_note, 0, 0);
+    auto *origin = new QWidget(m_notePage);
+    origin->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *originLayout = new QVBoxLayout(origin);
+    originLayout->setContentsMargins(0, 5, 15, 0);
+    originLayout->setSpacing(2);
+    m_copiedVia = new QLabel(origin);
+    m_copiedVia->setAlignment(Qt::AlignRight);
+    m_copiedVia->setStyleSheet(
+        QStringLiteral("color: #A7D22A; font-size: 10pt; font-weight: 500; background: none;"));
+    m_date = new QLabel(origin);
+    m_date->setAlignment(Qt::AlignRight);
+    m_date->setStyleSheet(QStringLiteral("color: #A4A1A1; font-size: 10pt; background: none;"));
+    originLayout->addWidget(m_copiedVia);
+    originLayout->addWidget(m_date);
+    noteGrid->addWidget(origin, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    m_body->addWidget(m_notePage);
+
+    // The unlock prompt of a locked clip whose text is hidden.
+    m_unlockPage = new QWidget(m_body);
+    auto *unlockLayout = new QVBoxLayout(m_unlockPage);
+    unlockLayout->addStretch(1);
+    m_unlockBox = new QWidget(m_unlockPage);
+    auto *boxLayout = new QVBoxLayout(m_unlockBox);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setSpacing(10);
+    auto *unlockText =
+        new QLabel(QStringLiteral("Please enter your password to unlock the clip"), m_unlockBox);
+    unlockText->setWordWrap(true);
+    unlockText->setAlignment(Qt::AlignCenter);
+    unlockText->setStyleSheet(QStringLiteral("color: grey; font-size: 15pt;"));
+    m_password = new QLineEdit(m_unlockBox);
+    m_password->setObjectName(QStringLiteral("clipEditorPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QStringLiteral("Enter your password"));
+    m_password->setMinimumHeight(36);
+    m_passwordError = new QLabel(m_unlockBox);
+    m_passwordError->setStyleSheet(QStringLiteral("color: #F44336; font-size: 9pt;"));
+    m_passwordError->hide();
+    m_submit = new QPushButton(QStringLiteral("Submit"), m_unlockBox);
+    m_submit->setCursor(Qt::PointingHandCursor);
+    m_submit->setMinimumHeight(36);
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: #7ACB00; color: white; "
+                                           "font-size: 14pt; border: none; border-radius: 4px; }"));
+    boxLayout->addWidget(unlockText);
+    boxLayout->addWidget(m_password);
+    boxLayout->addWidget(m_passwordError);
+    boxLayout->addWidget(m_submit);
+    unlockLayout->addWidget(m_unlockBox, 0, Qt::AlignHCenter);
+    unlockLayout->addStretch(1);
+    m_body->addWidget(m_unlockPage);
+    auto submit = [this] { startDetached(unlockClip(), QStringLiteral("unlockClip")); };
+    connect(m_submit, &QPushButton::clicked, this, submit);
+    connect(m_password, &QLineEdit::returnPressed, this, submit);
+
+    // Keys of the whole main frame; they live and die with the editor, which is shown exactly
+    // while the clips or favourites section is.
+    m_newClipShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    m_copyShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    for (QShortcut *shortcut : {m_newClipShortcut, m_saveShortcut, m_copyShortcut})
+        shortcut->setContext(Qt::WindowShortcut);
+    connect(m_newClipShortcut, &QShortcut::activated, this, [this] {
+        if (isCovered() || showsUnlockPrompt()) return;
+        newClip();
+        m_note->setFocus(Qt::ShortcutFocusReason);
+    });
+    connect(m_saveShortcut, &QShortcut::activated, this, [this] {
+        if (!isCovered() && !showsUnlockPrompt()) saveClip();
+    });
+    connect(m_copyShortcut, &QShortcut::activated, this, [this] {
+        if (!isCovered() && !showsUnlockPrompt()) copyClip();
+    });
+
+    connect(m_editorProvider, &ChangeNotifier::changed, this, &ScreenClipEditor::scheduleRedraw);
+    connect(&appContext().themeProvider(), &ChangeNotifier::changed, this,
+            &ScreenClipEditor::applyTheme);
+    applyTheme();
+    m_redrawPending = true;
+    redrawNow();
+}
+
+ScreenClipEditor::~ScreenClipEditor() = default;
+
+QList<QToolButton *> ScreenClipEditor::menuItems() const {
+    return {m_copyItem, m_favItem, m_lockItem, m_deleteItem, m_saveItem};
+}
+
+bool ScreenClipEditor::showsUnlockPrompt() const {
+    return m_locked && m_hidden;
+}
+
+QToolButton *ScreenClipEditor::buildMenuItem(const QString &tooltip, const QString &picture,
+                                             std::function<void()> action) {
+    auto *item = new QToolButton(this);
+    item->setAutoRaise(true);
+    item->setIconSize(QSize(22, 22));
+    item->setStyleSheet(QStringLiteral("QToolButton { padding: 4px; }"));
+    item->setCursor(Qt::PointingHandCursor);
+    setMenuItem(item, tooltip, picture);
+    connect(item, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
+    return item;
+}
+
+void ScreenClipEditor::setMenuItem(QToolButton *item, const QString &tooltip,
+                                   const QString &picture) {
+    item->setToolTip(tooltip);
+    if (item->property("picture").toString() != picture) {
+        item->setIcon(QIcon(picturePath(picture)));
+        item->setProperty("picture", picture);
+    }
+}
+
+void ScreenClipEditor::scheduleRedraw() {
+    if (m_redrawPending) return;
+    m_redrawPending = true;
+    QMetaObject::invokeMethod(this, &ScreenClipEditor::redrawNow, Qt::QueuedConnection);
+}
+
+void ScreenClipEditor::redrawNow() {
+    if (!m_redrawPending) return;
+    m_redrawPending = false;
+    loadClip();
+    applyState();
+}
+
+void ScreenClipEditor::loadClip() {
+    if (!m_editorProvider) return;
+    ClipEditorProvider &provider = *m_editorProvider;
+    m_currentClip = provider.clip;
+    m_locked = m_currentClip && m_currentClip->isEncrypted.value_or(false);
+    m_hidden = provider.isClipHidden;
+    QString note;
+    if (m_locked && !m_hidden)
+        note = provider.unlockedClipText;
+    else if (m_currentClip)
+        note = m_currentClip->content.value_or(QString());
+    if (m_locked) m_password->clear();
+    if (provider.isClipChanged) {
+        // A text unlocked for one clip must never show, or be saved, under another.
+        provider.unlockedClipText.clear();
+        if (!m_currentClip || !m_currentClip->id) {
+            m_mode = addMode;
+            note.clear();
+            m_favourite = false;
+            m_locked = false;
+        } else {
+            m_mode = editMode;
+            m_favourite = m_currentClip->isFavourite.value_or(false);
+            m_locked = m_currentClip->isEncrypted.value_or(false);
+            note = m_currentClip->content.value_or(QString());
+        }
+        provider.isClipChanged = false;
+    }
+    if (m_note->toPlainText() != note) m_note->setPlainText(note);
+}
+
+void ScreenClipEditor::applyState() {
+    const bool prompt = showsUnlockPrompt();
+    m_newClip->setVisible(!prompt);
+    for (QToolButton *item : menuItems())
+        item->setVisible(!prompt);
+    m_body->setCurrentWidget(prompt ? m_unlockPage : m_notePage);
+    if (!prompt) m_passwordError->hide();
+
+    const bool hasText = !m_note->toPlainText().trimmed().isEmpty();
+    setMenuItem(m_copyItem, QStringLiteral("Copy Clip"),
+                hasText ? QStringLiteral("cpyClr") : QStringLiteral("cpy"));
+    setMenuItem(m_favItem,
+                m_favourite ? QStringLiteral("Remove favourite")
+                            : QStringLiteral("Add to favourite"),
+                m_favourite ? QStringLiteral("fvClr") : QStringLiteral("fv"));
+    setMenuItem(m_lockItem,
+                m_locked ? QStringLiteral("Disable Encryption")
+                         : QStringLiteral("Enable Encryption "),
+                m_locked ? QStringLiteral("lck") : QStringLiteral("ulk"));
+    setMenuItem(m_saveItem, QStringLiteral("Save"),
+                hasText ? QStringLiteral("saveClr") : QStringLiteral("save"));
+
+    const bool hasOrigin = m_currentClip && m_currentClip->deviceOS;
+    m_copiedVia->setVisible(hasOrigin && !prompt);
+    m_date->setVisible(hasOrigin && !prompt);
+    if (hasOrigin) {
+        m_copiedVia->setText(QStringLiteral("Copied Via ") + *m_currentClip->deviceOS);
+        const QString created =
+            m_currentClip->createdDate.value_or(QDateTime::currentDateTime().toString(Qt::ISODate));
+        m_date->setText(Utils::customFormatDate(created));
+    }
+}
+
+void ScreenClipEditor::applyTheme() {
+    const bool dark = appContext().themeProvider().isDark();
+    QPalette palette = m_bar->palette();
+    palette.setColor(QPalette::Window, dark ? Styles::darkDialogColor : QColor(Qt::white));
+    m_bar->setPalette(palette);
+}
+
+void ScreenClipEditor::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const int windowWidth = window() ? window()->width() : width();
+    m_unlockBox->setFixedWidth(qMax(200, int(windowWidth * 0.3)));
+}
+
+bool ScreenClipEditor::isCovered() const {
+    Navigator *navigator = appContext().navigator();
+    if (!navigator || navigator->depth() == 0) return false;
+    QWidget *top = navigator->top();
+    return top && top != this && !top->isAncestorOf(this);
+}
+
+void ScreenClipEditor::copyClip() {
+    const QString text = m_note->toPlainText().trimmed();
+    if (text.isEmpty()) return;
+    ClipboardWatcher::writeText(text);
+    Utils::showDefaultAlert(QStringLiteral("Text copied to clipboard!"), false);
+    scheduleRedraw();
+    appContext().counterProvider().incrementClickedCount();
+}
+
+void ScreenClipEditor::newClip() {
+    ClipEditorProvider &provider = appContext().clipEditorProvider();
+    provider.setClip(nullptr);
+    provider.refreshEditor(true);
+    appContext().counterProvider().incrementClickedCount();
+}
+
+void ScreenClipEditor::saveClip() {
+    const QString text = m_note->toPlainText().trimmed();
+    if (m_currentClip && m_currentClip->content == text) {
+        Utils::showDefaultAlert(QStringLiteral("Nothing changed"));
+        return;
+    }
+    validateController();
+}
+
+void ScreenClipEditor::validateController() {
+    if (m_note->toPlainText().trimmed().isEmpty()) {
+        Utils::showDefaultAlert(contentCannotBeEmpty);
+        return;
+    }
+    startDetached(CallClipContorllerAPI(), QStringLiteral("CallClipContorllerAPI"));
+}
+
+ModelClipDetails ScreenClipEditor::_fillClipObj() {
+    const QString text = m_note->toPlainText().trimmed();
+    QString content = text;
+    if (m_locked) {
+        QString title = *m_titleBuffer;
+        if (title.isEmpty() && m_currentClip)
+            title = m_currentClip->content.value_or(QString()).section(separator, 0, 0).trimmed();
+        content = title + separator + QString::number(*signedInUser().id) + separator + text;
+    }
+    m_titleBuffer->clear();
+
+    if (m_mode == addMode) {
+        const ModelUserDetails &user = signedInUser();
+        ModelClipDetails clip;
+        clip.userId = user.id;
+        clip.userEmail = user.email;
+        clip.deviceId = Utils::getDeviceString();
+        clip.contentType = QStringLiteral("text");
+        clip.content = content;
+        clip.deviceOS = QStringLiteral("Windows");
+        clip.isEncrypted = m_locked;
+        clip.isFavourite = m_favourite;
+        return clip;
+    }
+    if (!m_currentClip) throw std::runtime_error("no stored clip to change");
+    ModelClipDetails clip = *m_currentClip;
+    clip.content = content;
+    clip.isEncrypted = m_locked;
+    clip.isFavourite = m_favourite;
+    return clip;
+}
+
+QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
+    QPointer<ScreenClipEditor> self = this;
+    Overlay overlay;
+    // What the user typed, to give back if the save fails: a redraw during the wait puts the
+    // stored text into the note area.
+    const QString draft = m_note->toPlainText();
+    try {
+        const QString mode = m_mode;
+        const ClipRef target = m_currentClip;
+        const QString noteText = m_note->toPlainText().trimmed();
+        const ModelClipDetails clip = _fillClipObj();
+        // Written first, so that the clipboard capture does not upload the same text again.
+        if (mode == addMode) Utils::saveLastPastedText(clip);
+        const APIDataResponse response = co_await APIService::clipController(clip, mode);
+        if (response.status == success) {
+            const bool favouriteRefused = response.message == ClipCapture::favouriteLimitMessage;
+            if (mode == addMode) {
+                Utils::saveLastPastedText(clip);
+                overlay.close();
+                Utils::showDefaultAlert(QStringLiteral("New Clip Added!"), false);
+                appContext().clipEditorProvider().setClip(nullptr);
+            } else {
+                // The lists and the editor share the record; it takes the change only once the
+                // service has it, so a refused change never looks saved. A locked clip's text
+                // stays out of it, as it stays out of the lists.
+                const bool locked = clip.isEncrypted.value_or(false);
+                if (target) {
+                    target->content = locked ? listedForm(*clip.content) : clip.content;
+                    target->isEncrypted = clip.isEncrypted;
+                    target->isFavourite = favouriteRefused ? false : clip.isFavourite;
+                }
+                // The editor shows a locked clip's unlocked text: it must be the saved one, or
+                // the next save would bring the old text back.
+                ClipEditorProvider &provider = appContext().clipEditorProvider();
+                if (locked && provider.clip == target) provider.unlockedClipText = noteText;
+                overlay.close();
+                Utils::showDefaultAlert(QStringLiteral("Clip Updated Successfully!"), false);
+            }
+            if (favouriteRefused) {
+                if (self) {
+                    m_favourite = false;
+                    scheduleRedraw();
+                }
+                Utils::callToDisplayWarningMessage(response.message);
+            }
+            co_return true;
+        }
+        overlay.close();
+        if (response.status == QStringLiteral("Fail") &&
+            response.message == ClipCapture::lockedSpaceMessage)
+            Utils::callToDisplayWarningMessage(response.message);
+    } catch (const std::exception &error) {
+        overlay.close();
+        Failure::handle(QStringLiteral("CallClipContorllerAPI"), error);
+    }
+    if (self) {
+        redrawNow();
+        if (m_note->toPlainText() != draft) m_note->setPlainText(draft);
+    }
+    co_return false;
+}
+
+void ScreenClipEditor::_favClip() {
+    const bool hasText = !m_note->toPlainText().trimmed().isEmpty();
+    if (m_mode == addMode) {
+        if (!hasText) {
+            Utils::showDefaultAlert(contentCannotBeEmpty);
+            return;
+        }
+        m_favourite = true;
+        scheduleRedraw();
+        startDetached(CallClipContorllerAPI(), QStringLiteral("CallClipContorllerAPI"));
+        return;
+    }
+    if (hasText) startDetached(_callMarkAsFavAPI(), QStringLiteral("_callMarkAsFavAPI"));
+}
+
+QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
+    QPointer<ScreenClipEditor> self = this;
+    Overlay overlay;
+    try {
+        const qint64 id = idOf(m_currentClip);
+        const bool wasFavourite = m_favourite;
+        const APIDataResponse response = co_await APIService::markClipAsFavorite(id);
+        if (response.status == success) {
+            const bool nowFavourite = !wasFavourite;
+            if (self) {
+                m_favourite = nowFavourite;
+                scheduleRedraw();
+            }
+            overlay.close();
+            Utils::showDefaultAlert(
+                QStringLiteral("Clip ") +
+                    (nowFavourite ? QStringLiteral("added to") : QStringLiteral("removed from")) +
+                    QStringLiteral(" the favorite!"),
+                false);
+            appContext().clipEditorProvider().setClip(nullptr);
+            ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+            if (nowFavourite && ui.settingMenuIndex == 0)
+                ui.setSettingMenuIndex(1);
+            else if (!nowFavourite && ui.settingMenuIndex == 1)
+                ui.setSettingMenuIndex(0);
+            co_return;
+        }
+        overlay.close();
+        if (response.message == favouriteCountLimitMessage)
+            Utils::callToDisplayWarningMessage(response.message);
+    } catch (const std::exception &error) {
+        overlay.close();
+        Failure::handle(QStringLiteral("_callMarkAsFavAPI"), error);
+    }
+}
+
+void ScreenClipEditor::_lockClip() {
+    if (m_note->toPlainText().trimmed().isEmpty()) return;
+    if (m_locked) {
+        m_locked = false;
+        scheduleRedraw();
+        startDetached(CallClipContorllerAPI(), QStringLiteral("CallClipContorllerAPI"));
+        return;
+    }
+    callToGetLockedClipTitle();
+}
+
+void ScreenClipEditor::callToGetLockedClipTitle() {
+    Navigator *navigator = appContext().navigator();
+    if (!navigator) return;
+    QPointer<ScreenClipEditor> self = this;
+    auto *prompt = new CustomActionDialog(
+        QStringLiteral("Please enter a title for the locked clip"), QStringLiteral("Enter title"),
+        [self] {
+            if (self) startDetached(self->lockWithTitle(), QStringLiteral("_lockClip"));
+        },
+        m_titleBuffer, [](const QString &) {});
+    navigator->push(prompt, CustomActionDialog::routeOptions);
+}
+
+QCoro::Task<> ScreenClipEditor::lockWithTitle() {
+    QPointer<ScreenClipEditor> self = this;
+    m_locked = !m_locked;
+    scheduleRedraw();
+    co_await CallClipContorllerAPI();
+    if (!self) co_return;
+    // The flags as the saved clip now has them: a locked clip leaves the editor.
+    redrawNow();
+    if (m_locked) appContext().clipEditorProvider().setClip(nullptr);
+}
+
+std::optional<QString> ScreenClipEditor::validatePassword(const QString &text) {
+    if (text.isEmpty()) return QStringLiteral("Please enter your password!");
+    return std::nullopt;
+}
+
+QCoro::Task<> ScreenClipEditor::unlockClip() {
+    QPointer<ScreenClipEditor> self = this;
+    if (const std::optional<QString> error = validatePassword(m_password->text())) {
+        m_passwordError->setText(*error);
+        m_passwordError->show();
+        co_return;
+    }
+    m_passwordError->hide();
+    const ModelClipDetails result = co_await callViewEncryptedClipsAPI();
+    if (!self || !result.id) co_return;
+    scheduleRedraw();
+    ClipEditorProvider &provider = appContext().clipEditorProvider();
+    provider.setIsUnlockedClipText(result.content.value_or(QString()));
+    provider.setClipHide(false);
+}
+
+QCoro::Task<ModelClipDetails> ScreenClipEditor::callViewEncryptedClipsAPI() {
+    Overlay overlay;
+    ModelClipDetails result;
+    result.contentType = QStringLiteral("text");
+    result.content = QString();
+    result.userEmail = QString();
+    result.deviceId = QString();
+    result.deviceOS = QString();
+    result.isEncrypted = false;
+    result.isFavourite = false;
+    try {
+        const qint64 id = idOf(m_currentClip);
+        const APIDataResponse response =
+            co_await APIService::viewLockedClip(m_password->text(), id);
+        if (response.status == success) {
+            if (!response.content) throw std::runtime_error("the unlocked clip is missing");
+            result = ModelClipDetails::fromJson(*response.content);
+        }
+        overlay.close();
+    } catch (const std::exception &error) {
+        overlay.close();
+        Failure::handle(QStringLiteral("callViewEncryptedClipsAPI"), error);
+    }
+    co_return result;
+}
+
+void ScreenClipEditor::deleteClip() {
+    if (m_mode == addMode) {
+        m_note->clear();
+        return;
+    }
+    startDetached(_callDeleteClipAPI(), QStringLiteral("_callDeleteClipAPI"));
+}
+
+QCoro::Task<> ScreenClipEditor::_callDeleteClipAPI() {
+    Overlay overlay;
+    try {
+        const APIDataResponse response = co_await APIService::deleteClip(idOf(m_currentClip));
+        overlay.close();
+        if (response.status == success) {
+            Utils::showDefaultAlert(QStringLiteral("Clip Deleted Successfully!"), false);
+            appContext().clipEditorProvider().setClip(nullptr);
+        }
+    } catch (const std::exception &error) {
+        overlay.close();
+        Failure::handle(QStringLiteral("_callDeleteClipAPI"), error);
+    }
+}
