@@ -47,11 +47,16 @@ QCoro::Task<APIDataResponse> ExceptionSendingService::sendOccuredException(RVExc
 
 void ExceptionSendingService::reportFault(const QString &operation, const QString &message,
                                           const QString &details) {
+    report(operation, message, details);
+    Utils::showDefaultAlert();
+}
+
+void ExceptionSendingService::report(const QString &operation, const QString &message,
+                                     const QString &details) {
     RVException exception;
     exception.methodName = operation;
     exception.message = message;
     exception.details = details;
     startDetached(sendOccuredException(std::move(exception)),
                   QStringLiteral("sendOccuredException"));
-    Utils::showDefaultAlert();
 }

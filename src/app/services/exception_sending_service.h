@@ -14,6 +14,11 @@ class ExceptionSendingService {
     // cannot be delivered is lost, and reporting never reports itself.
     static QCoro::Task<APIDataResponse> sendOccuredException(RVException exception);
 
+    // Sends a fault report without waiting and shows nothing (faults the user cannot act on,
+    // such as a faulty real-time event).
+    static void report(const QString &operation, const QString &message,
+                       const QString &details = {});
+
     // The failure pattern of every catch-all: send a fault report without waiting, then the
     // default alert "Something went wrong".
     static void reportFault(const QString &operation, const QString &message,

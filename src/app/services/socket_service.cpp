@@ -14,11 +14,7 @@ namespace {
 // alert per faulty event would bury the user.
 void reportWithoutAlert(const QString &operation, const std::exception &error) {
     qCWarning(lcSync).noquote() << "fault in" << operation << ":" << error.what();
-    RVException exception;
-    exception.methodName = operation;
-    exception.message = QString::fromUtf8(error.what());
-    startDetached(ExceptionSendingService::sendOccuredException(std::move(exception)),
-                  QStringLiteral("sendOccuredException"));
+    ExceptionSendingService::report(operation, QString::fromUtf8(error.what()));
 }
 } // namespace
 

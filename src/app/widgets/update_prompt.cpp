@@ -255,12 +255,9 @@ QCoro::Task<> Utils::callCheckUpdates() {
         co_await callToDisplayUpdate(RVUpdate::fromMap(*response.content));
     } catch (const std::exception &error) {
         // The check runs on its own at start: a fault is worth a report, not a notice.
-        RVException report;
-        report.methodName = QStringLiteral("callCheckUpdates");
-        report.message = QString::fromUtf8(error.what());
-        report.details = QStringLiteral("Utils::callCheckUpdates");
-        qCWarning(lcApp).noquote() << "update check failed:" << *report.message;
-        startDetached(ExceptionSendingService::sendOccuredException(std::move(report)),
-                      QStringLiteral("sendOccuredException"));
+        const QString message = QString::fromUtf8(error.what());
+        qCWarning(lcApp).noquote() << "update check failed:" << message;
+        ExceptionSendingService::report(QStringLiteral("callCheckUpdates"), message,
+                                        QStringLiteral("Utils::callCheckUpdates"));
     }
 }

@@ -157,11 +157,8 @@ QCoro::Task<> ClipCapture::CallClipContorllerAPI(QString text) {
         }
     } catch (const std::exception &error) {
         closeOverlay();
-        RVException exception;
-        exception.methodName = QStringLiteral("CallClipContorllerAPI");
-        exception.message = QString::fromUtf8(error.what());
-        startDetached(ExceptionSendingService::sendOccuredException(std::move(exception)),
-                      QStringLiteral("sendOccuredException"));
+        ExceptionSendingService::report(QStringLiteral("CallClipContorllerAPI"),
+                                        QString::fromUtf8(error.what()));
         alert(QStringLiteral("Something went wrong"));
     }
 }
