@@ -1,32 +1,123 @@
 #include "entry/auth_checker.h"
 
 #include "core/app_context.h"
-#include "core/assets.h"
 #include "core/logging.h"
+#include "core/navigator.h"
+#include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
+#include "entry/splash_screen.h"
+#include "models/json_read_error.h"
+#include "services/api_service.h"
+#include "services/exception_sending_service.h"
+#include "services/update_service.h"
+#include "widgets/update_prompt.h"
 
-#include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
-AuthChecker::AuthChecker(QWidget *parent) : QWidget(parent) {
-    auto *layout = new QVBoxLayout(this);
-    auto *logo = new QLabel(this);
-    logo->setPixmap(QPixmap(Assets::path(QStringLiteral("assets/images/logo.png")))
-                        .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    logo->setAlignment(Qt::AlignCenter);
-    auto *title = new QLabel(QStringLiteral("Relavo"), this);
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(QFont(QStringLiteral("Poppins"), 20, QFont::DemiBold));
-    layout->addStretch();
-    layout->addWidget(logo);
-    layout->addWidget(title);
-    layout->addStretch();
-
+AuthChecker::AuthChecker(QWidget *parent)
+    : QWidget(parent), m_authProvider(appContext().authProvider()) {
+    setObjectName(QStringLiteral("AuthChecker"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_splash = new SplashScreen(this);
+    m_stack->addWidget(m_splash);
     // The work starts after the first frame, so the window is never held back by it.
-    QTimer::singleShot(0, this, [] {
-        AuthProvider &auth = appContext().authProvider();
-        auth.checkAuthStatus();
-        qCInfo(lcApp) << "stored session:" << (auth.isAuthenticated ? "restored" : "none");
-    });
+    QTimer::singleShot(0, this, &AuthChecker::bootstrap);
+}
+
+namespace {
+void reportQuietly(const QString &operation, const std::exception &error) {
+    RVException fault;
+    fault.methodName = operation;
+    fault.message = QString::fromUtf8(error.what());
+    fault.details = operation;
+    qCWarning(lcApp).noquote() << operation << "failed:" << *fault.message;
+    startDetached(ExceptionSendingService::sendOccuredException(std::move(fault)),
+                  QStringLiteral("sendOccuredException"));
+}
+} // namespace
+
+void AuthChecker::bootstrap() {
+    m_authProvider.checkAuthStatus();
+    qCInfo(lcApp) << "stored session:" << (m_authProvider.isAuthenticated ? "restored" : "none");
+    // A signed-in user must never end up under the account pages: while the stored session is
+    // being checked, the splash holds the pager back, however long the check takes.
+    if (m_authProvider.isAuthenticated && m_splash) m_splash->holdPager(true);
+    startDetached(callCheckUpdates(), QStringLiteral("callCheckUpdates"));
+}
+
+void AuthChecker::build() {
+    if (m_authProvider.isAuthenticated && tokenVerified) {
+        if (m_mainFrame) return;
+        auto factory = appContext().mainFrameFactory();
+        QWidget *frame = factory ? factory() : new QWidget;
+        frame->setParent(this);
+        m_mainFrame = frame;
+        m_stack->addWidget(frame);
+        m_stack->setCurrentWidget(frame);
+        // The splash (and its timer) ends here: the pager can no longer follow it.
+        if (m_splash) m_splash->deleteLater();
+    }
+}
+
+void AuthChecker::finishChecks() {
+    if (m_settled) return;
+    m_settled = true;
+    if (m_splash) m_splash->holdPager(false);
+    emit settled();
+}
+
+QCoro::Task<> AuthChecker::callCheckUpdates() {
+    QPointer<AuthChecker> self = this;
+    try {
+        const APIDataResponse response = co_await UpdateService::checkAppUpdates();
+        if (!self) co_return;
+        if (response.status == QStringLiteral("Success")) {
+            if (!response.content || !response.content->is_object())
+                throw JsonReadError("content", "object");
+            update = RVUpdate::fromMap(*response.content);
+            updateAvailable = true;
+            build();
+            if (update.updateType == QStringLiteral("Critical")) {
+                criticalUpdate = true;
+                build();
+            }
+        }
+    } catch (const std::exception &error) {
+        reportQuietly(QStringLiteral("callCheckUpdates"), error);
+        // The token is not checked after a fault in the update step.
+        if (self) self->finishChecks();
+        co_return;
+    }
+    if (self) startDetached(callVerifyAccessToken(), QStringLiteral("callVerifyAccessToken"));
+}
+
+QCoro::Task<> AuthChecker::callVerifyAccessToken() {
+    QPointer<AuthChecker> self = this;
+    try {
+        const APIDataResponse response = co_await APIService::verifyAccessToken();
+        if (!self) co_return;
+        if (response.status == QStringLiteral("Success")) {
+            if (updateAvailable && criticalUpdate) {
+                m_authProvider.signOut();
+                // A fresh checker finds no session and ends on the account pages, whose first
+                // frame shows the update prompt.
+                if (Navigator *navigator = appContext().navigator()) {
+                    auto factory = appContext().authCheckerFactory();
+                    navigator->pushReplacement(factory ? factory() : new AuthChecker);
+                }
+                co_return;
+            }
+            tokenVerified = true;
+            build();
+            finishChecks();
+            if (updateAvailable)
+                startDetached(Utils::callToDisplayUpdate(update),
+                              QStringLiteral("callToDisplayUpdate"));
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        reportQuietly(QStringLiteral("callVerifyAccessToken"), error);
+    }
+    if (self) self->finishChecks();
 }

@@ -1,11 +1,50 @@
 #pragma once
 
-#include <QWidget>
+#include "entry/splash_screen.h"
+#include "models/rv_update.h"
 
-// Decides between the account pages and the main frame at every start. For now it only
-// greets; the session check takes its place once the account pages exist.
+#include <QPointer>
+#include <QStackedLayout>
+#include <QWidget>
+#include <QCoro/QCoroTask>
+
+class AuthProvider;
+class SplashScreen;
+
+// Decides, at every start and after every sign-in and sign-out, between the main frame and the
+// account pages: it restores the stored session, then checks for a newer version, then asks the
+// service whether the access token still holds, strictly in that order. Until the token is
+// confirmed it shows the splash screen, which leads to the account pages.
 class AuthChecker : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit AuthChecker(QWidget *parent = nullptr);
+
+    bool tokenVerified = false;
+    bool updateAvailable = false;
+    bool criticalUpdate = false;
+    RVUpdate update;
+
+    QCoro::Task<> callCheckUpdates();
+    QCoro::Task<> callVerifyAccessToken();
+
+    SplashScreen *splashScreen() const { return m_splash; }
+    QWidget *mainFrame() const { return m_mainFrame; }
+    // True once the session checks have ended, whatever their outcome.
+    bool isSettled() const { return m_settled; }
+
+  signals:
+    void settled();
+
+  private:
+    void bootstrap();
+    void build();
+    // The stored session's checks have ended without a confirmed token: let the splash go on.
+    void finishChecks();
+
+    AuthProvider &m_authProvider;
+    QStackedLayout *m_stack = nullptr;
+    QPointer<SplashScreen> m_splash;
+    QPointer<QWidget> m_mainFrame;
+    bool m_settled = false;
 };

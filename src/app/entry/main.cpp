@@ -4,11 +4,13 @@
 #include "core/assets.h"
 #include "core/logging.h"
 #include "entry/my_app.h"
+#include "entry/splash_screen.h"
 #include "platform/desktop_notifications.h"
 #include "platform/launch_at_startup.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "services/local_database_services.h"
+#include "services/service_setup.h"
 #include "utils/utils.h"
 
 #include <QApplication>
@@ -72,6 +74,9 @@ std::optional<int> app::startUp(const QStringList &arguments) {
 
     // 11. The state holders.
     appContext().registerHolders(isDarkMode);
+
+    // The service layer's failure pattern, and the splash that unauthorised answers show.
+    ServiceSetup::install([] { return new SplashScreen; });
 
     // 12. The root.
     Assets::loadFonts();

@@ -4,31 +4,120 @@
 #include "core/app_context.h"
 #include "data/providers/theme_provider.h"
 
+QFont TextStyle::font() const {
+    QFont result(family);
+    result.setPixelSize(size);
+    result.setWeight(weight);
+    return result;
+}
+
+TextStyle TextStyle::withSize(int pixelSize) const {
+    TextStyle copy = *this;
+    copy.size = pixelSize;
+    return copy;
+}
+
+TextStyle TextStyle::withWeight(QFont::Weight value) const {
+    TextStyle copy = *this;
+    copy.weight = value;
+    return copy;
+}
+
+TextStyle TextStyle::withColor(const QColor &value) const {
+    TextStyle copy = *this;
+    copy.color = value;
+    return copy;
+}
+
+QString TextStyle::css() const {
+    return QStringLiteral("color: %1; font-family: \"%2\"; font-size: %3px; font-weight: %4;")
+        .arg(color.name(QColor::HexArgb), family)
+        .arg(size)
+        .arg(int(weight));
+}
+
 namespace {
+TextStyle style(const QColor &color, int size, QFont::Weight weight = QFont::Normal) {
+    return TextStyle{color, size, weight, QStringLiteral("Roboto")};
+}
+
+// The rules every screen shares. Screens style their own widgets further; these only give the
+// window its colours, scroll bars and tooltips, and the look of the shared fields by property.
+QString windowStyleSheet(const ThemeData &theme) {
+    const QString text = theme.bodyMedium.color.name();
+    const QString background = theme.scaffoldBackgroundColor.name();
+    const QString handle = theme.dark ? QStringLiteral("#3A4752") : QStringLiteral("#CFCFCF");
+    return QStringLiteral(
+               "QToolTip { color: %1; background: %2; border: 0; padding: 4px; }"
+               "QScrollArea, QScrollArea > QWidget > QWidget#scrollContent { background: "
+               "transparent; border: 0; }"
+               "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+               "QScrollBar::handle:vertical { background: %3; border-radius: 4px; "
+               "min-height: 24px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
+               "QLineEdit[rvField=\"true\"] { background: #EEEEEE; color: black; border: 2px "
+               "solid transparent; border-radius: 5px; padding: 0 10px; "
+               "selection-background-color: #7ACB00; font-family: \"Poppins\"; font-size: 11px; }"
+               "QLineEdit[rvField=\"true\"]:focus { border: 2px solid #7ACB00; }"
+               "QLineEdit[rvField=\"true\"]:disabled { color: #666666; }")
+        .arg(text, background, handle);
+}
+
 ThemeData makeTheme(bool dark) {
     ThemeData theme;
     theme.name = dark ? QStringLiteral("dark") : QStringLiteral("light");
     theme.dark = dark;
-    const QColor window = dark ? QColor(0x1E, 0x1F, 0x24) : QColor(0xF7, 0xF8, 0xFA);
-    const QColor base = dark ? QColor(0x2A, 0x2B, 0x31) : QColor(Qt::white);
-    const QColor text = dark ? QColor(0xEC, 0xEC, 0xF0) : QColor(0x1F, 0x23, 0x2B);
-    const QColor accent(0x4C, 0x6F, 0xFF);
+    theme.secondaryColor = Styles::accentGreen;
+    if (dark) {
+        theme.primaryColor = Styles::darkPrimaryColor;
+        theme.scaffoldBackgroundColor = Styles::darkPrimaryColor;
+        theme.dialogBackgroundColor = Styles::darkPrimaryColor;
+        theme.chipColor = Styles::darkDialogColor;
+        theme.displayMedium = style(QColor(0xBB, 0xBB, 0xBB), 30);
+        theme.displaySmall = style(Styles::secondaryGrey, 15);
+        // Not named by the dark theme: the light values, lightened to stay readable.
+        theme.titleLarge = style(QColor(0xEE, 0xEE, 0xEE), 26, QFont::Bold);
+        theme.titleMedium = style(QColor(0xEE, 0xEE, 0xEE), 18);
+        theme.bodyMedium = style(Qt::white, 18);
+        theme.bodySmall = style(Qt::black, 15);
+        theme.labelMedium = style(Qt::white, 15);
+        theme.labelSmall = style(Qt::white, 14);
+    } else {
+        theme.primaryColor = Qt::white;
+        theme.scaffoldBackgroundColor = Qt::white;
+        theme.dialogBackgroundColor = Qt::white;
+        theme.chipColor = QColor(0xE0, 0xE0, 0xE0);
+        theme.displayMedium = style(Styles::secondaryGrey, 30);
+        theme.displaySmall = style(Styles::secondaryGrey, 15);
+        theme.titleLarge = style(QColor(0x33, 0x33, 0x33), 26, QFont::Bold);
+        theme.titleMedium = style(QColor(0x33, 0x33, 0x33), 18);
+        theme.bodyMedium = style(Qt::black, 18);
+        theme.bodySmall = style(Styles::secondaryGrey, 15);
+        theme.labelMedium = style(Qt::black, 15);
+        theme.labelSmall = style(Qt::black, 14);
+    }
+
+    const QColor text = theme.bodyMedium.color;
+    const QColor base = dark ? Styles::darkDialogColor : QColor(Qt::white);
     QPalette &p = theme.palette;
-    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::Window, theme.scaffoldBackgroundColor);
     p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::AlternateBase, theme.chipColor);
     p.setColor(QPalette::Text, text);
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::Button, base);
-    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Highlight, Styles::accentGreen);
     p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText,
-               dark ? QColor(0x8A, 0x8C, 0x96) : QColor(0x9A, 0x9D, 0xA6));
+    p.setColor(QPalette::Link, Styles::accentGreen);
+    p.setColor(QPalette::PlaceholderText, dark ? QColor(0x8A, 0x8C, 0x96) : Styles::hintGrey);
     p.setColor(QPalette::ToolTipBase, base);
     p.setColor(QPalette::ToolTipText, text);
-    theme.styleSheet = QStringLiteral("QToolTip { color: %1; background: %2; border: 0; }")
-                           .arg(text.name(), base.name());
+    p.setColor(QPalette::Disabled, QPalette::Text, Styles::secondaryGrey);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Styles::secondaryGrey);
+    theme.styleSheet = windowStyleSheet(theme);
     return theme;
 }
 } // namespace
@@ -43,17 +132,35 @@ const ThemeData &Styles::darkTheme() {
     return theme;
 }
 
-namespace {
-// Before the holders exist (and in widget tests without them) the light theme is in force.
-bool darkThemeInForce() {
+bool Styles::isDarkThemeInForce() {
+    // Before the holders exist (and in widget tests without them) the light theme is in force.
     return appContext().hasHolders() && appContext().themeProvider().isDark();
 }
-} // namespace
+
+const ThemeData &Styles::currentTheme() {
+    return isDarkThemeInForce() ? darkTheme() : lightTheme();
+}
+
+QString Styles::buttonStyle() {
+    return QStringLiteral(
+        "QPushButton { background: #7ACB00; color: white; border: 0; border-radius: 5px; "
+        "font-family: \"Poppins\"; font-size: 14px; font-weight: 400; padding: 0 12px; }"
+        "QPushButton:hover { background: #86D60A; }"
+        "QPushButton:pressed { background: #6DB500; }"
+        "QPushButton:focus { border: 2px solid #5E9E00; }"
+        "QPushButton:disabled { background: #A5DB55; color: white; }");
+}
+
+QFont Styles::buttonFont() {
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(14);
+    return font;
+}
 
 QColor Styles::getSettingTextColor() {
-    return darkThemeInForce() ? QColor(Qt::white) : QColor(Qt::black);
+    return isDarkThemeInForce() ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QColor Styles::getDialogBackgroundColor() {
-    return darkThemeInForce() ? darkDialogColor : QColor(Qt::white);
+    return isDarkThemeInForce() ? darkDialogColor : QColor(Qt::white);
 }

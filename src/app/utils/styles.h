@@ -1,21 +1,56 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QString>
 
-// A theme: the palette and style sheet applied to the whole window, plus the named colours the
-// screens paint with.
+// One named text style of a theme. Screens take a style and change only its size or weight,
+// so that the text colour keeps following the theme.
+struct TextStyle {
+    QColor color;
+    int size = 14; // logical pixels
+    QFont::Weight weight = QFont::Normal;
+    QString family = QStringLiteral("Roboto");
+
+    QFont font() const;
+    TextStyle withSize(int pixelSize) const;
+    TextStyle withWeight(QFont::Weight value) const;
+    TextStyle withColor(const QColor &value) const;
+    // "color: ...; font-family: ...; font-size: ...px; font-weight: ..." for a style sheet.
+    QString css() const;
+};
+
+// A theme: the palette and style sheet applied to the whole window, plus the named colours and
+// text styles the screens paint with.
 struct ThemeData {
     QString name;
     bool dark = false;
     QPalette palette;
     QString styleSheet;
+
+    QColor primaryColor;
+    QColor scaffoldBackgroundColor;
+    QColor dialogBackgroundColor;
+    QColor chipColor;
+    QColor secondaryColor;
+
+    TextStyle displayMedium;
+    TextStyle displaySmall;
+    TextStyle titleLarge;
+    TextStyle titleMedium;
+    TextStyle bodyMedium;
+    TextStyle bodySmall;
+    TextStyle labelMedium;
+    TextStyle labelSmall;
 };
 
 namespace Styles {
 const ThemeData &lightTheme();
 const ThemeData &darkTheme();
+// The theme in force (the light one before the holders exist).
+const ThemeData &currentTheme();
+bool isDarkThemeInForce();
 
 // Buttons, toasts, focused borders and bars.
 inline const QColor accentGreen{0x7A, 0xCB, 0x00};
@@ -34,6 +69,17 @@ inline const QColor secondaryGrey{0x99, 0x99, 0x99};
 inline const QColor lightNavbarIndicatorColor{0x8A, 0xD1, 0x34, 51};
 // Fill of the stateful text field in the light theme: #232D36 at 5 % opacity.
 inline const QColor darkTextFormFieldColor{0x23, 0x2D, 0x36, 13};
+// Spinners and text cursors of the search and note fields.
+inline const QColor spinnerGreen{0x66, 0xBB, 0x00};
+// The unfocused fill of the account fields and code boxes.
+inline const QColor fieldFillColor{0xEE, 0xEE, 0xEE};
+// Hints of the account fields.
+inline const QColor hintGrey{0xC2, 0xC2, 0xC2};
+
+// The shared button: accent green, corners of radius 5, Poppins 14 white. Applied as the
+// button's own style sheet; a disabled button keeps its colour, slightly faded.
+QString buttonStyle();
+QFont buttonFont();
 
 // Headings and messages of dialogs: white while the dark theme is in force, black otherwise.
 QColor getSettingTextColor();

@@ -8,7 +8,14 @@
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
 
+#include "core/task_helpers.h"
+#include "models/json_read_error.h"
+#include "services/api_service.h"
+#include "services/exception_sending_service.h"
+#include "utils/alerts.h"
+
 #include <QLocale>
+#include <QTimer>
 
 namespace {
 const QString kNull = QStringLiteral("null");
@@ -279,4 +286,39 @@ void AuthProvider::signOut() {
     isAuthenticated = false;
     authResponse.reset();
     notifyListeners();
+}
+
+const QString AuthProvider::emailNotVerifiedMessage = QStringLiteral(
+    "Login Error - Account Email Not Verified, Please Verify your Email before Login");
+const QString AuthProvider::deviceLimitMessage =
+    QStringLiteral("Can't Create a New Device, Your Device Count Has Already At the Limit. Please "
+                   "Delete an Existing Device or Upgrade Your Plan");
+
+QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {
+    // The holder lives as long as the process, so no guard is needed across the wait.
+    try {
+        const APIDataResponse response = co_await APIService::signIn(request);
+        const QString message = response.message.value_or(QString());
+        if (response.status == QStringLiteral("Success")) {
+            if (!response.content || !response.content->is_object())
+                throw JsonReadError("content", "object");
+            const ModelAuthResponse auth = ModelAuthResponse::fromJson(*response.content);
+            // Stores the session and hands over to a fresh session checker.
+            QTimer::singleShot(0, this, [this, auth] { saveAuhResponseLocally(auth); });
+        } else if (message.contains(emailNotVerifiedMessage)) {
+            Utils::showDefaultAlert(message);
+            emit emailNotVerified();
+        } else if (message.contains(deviceLimitMessage)) {
+            Utils::showDefaultAlert(message);
+            emit deviceLimitReached(request.user.email.value_or(QString()));
+        }
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        RVException report;
+        report.methodName = QStringLiteral("AuthProvider::CallSingInApi");
+        report.message = text;
+        startDetached(ExceptionSendingService::sendOccuredException(std::move(report)),
+                      QStringLiteral("sendOccuredException"));
+        Utils::showDefaultAlert(text);
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "data/providers/change_notifier.h"
+#include "models/model_auth_request.h"
 #include "models/model_auth_response.h"
 #include "models/model_local_auth_values.h"
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
 
@@ -37,4 +40,19 @@ class AuthProvider : public ChangeNotifier {
     // The access token for request headers, or "" without a session.
     QString checkUserAccessToken();
     void signOut();
+
+    // Signs in from the sign-in page and acts on the answer: a session is stored (and a fresh
+    // session checker takes over), an unverified account is sent to the verification page, and
+    // a full device list opens the device manager for the address. Never throws.
+    QCoro::Task<> CallSingInApi(ModelAuthRequest request);
+
+    // The two answers the account pager acts on; the holder knows no screens.
+    static const QString emailNotVerifiedMessage;
+    static const QString deviceLimitMessage;
+
+  signals:
+    // The service refused the sign-in until the address is verified.
+    void emailNotVerified();
+    // The account has as many devices as its plan allows.
+    void deviceLimitReached(const QString &email);
 };

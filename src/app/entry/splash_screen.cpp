@@ -1,0 +1,100 @@
+#include "entry/splash_screen.h"
+
+#include "core/app_context.h"
+#include "core/assets.h"
+#include "core/logging.h"
+#include "core/navigator.h"
+#include "screens/auth/screen_login.h"
+#include "screens/auth/swipeable_page_view.h"
+#include "utils/styles.h"
+#include "utils/text_animator.h"
+#include "widgets/form_fields.h"
+#include "widgets/lottie_view.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace {
+int &configuredDelay() {
+    static int delay = SplashScreen::delayMs;
+    return delay;
+}
+} // namespace
+
+void SplashScreen::setDelayForTests(int ms) {
+    configuredDelay() = ms;
+}
+
+SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SplashScreen"));
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("splashLogo"));
+    logo->setPixmap(assetPixmap(QStringLiteral("assets/images/rvLogo.png"), QSize(170, 170)));
+    logo->setFixedSize(170, 170);
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    layout->addWidget(makeWordmark(26, QStringLiteral("Raleway"), this), 0, Qt::AlignHCenter);
+
+    m_tagLine = TextAnimator::animationTypingText(
+        QStringLiteral("Copy stuff between your phone and PC Blazing Fast"), 1, this);
+    m_tagLine->setObjectName(QStringLiteral("splashTagLine"));
+    m_tagLine->setAlignment(Qt::AlignCenter);
+    QFont tagFont(QStringLiteral("Raleway"));
+    tagFont.setPixelSize(16);
+    tagFont.setWeight(QFont::Light);
+    m_tagLine->setFont(tagFont);
+    m_tagLine->setStyleSheet(QStringLiteral("color: #999999;"));
+    m_tagLine->setMinimumHeight(24);
+    layout->addWidget(m_tagLine);
+
+    m_loading =
+        new LottieView(Assets::path(QStringLiteral("assets/animations/newRvLoading.json")), this);
+    m_loading->setObjectName(QStringLiteral("splashLoading"));
+    m_loading->setFixedSize(120, 40);
+    layout->addWidget(m_loading, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(configuredDelay());
+    connect(&m_timer, &QTimer::timeout, this, &SplashScreen::onDelayEnded);
+    m_timer.start();
+}
+
+void SplashScreen::onDelayEnded() {
+    m_timer.stop();
+    m_delayOver = true;
+    if (!m_held) pushPager();
+}
+
+void SplashScreen::holdPager(bool hold) {
+    m_held = hold;
+    if (!hold && m_delayOver) pushPager();
+}
+
+void SplashScreen::pushPager() {
+    // Only while the splash is still what the user sees, and only once.
+    if (m_pushed || !isVisible()) return;
+    Navigator *navigator = appContext().navigator();
+    if (!navigator) return;
+    m_pushed = true;
+    qCInfo(lcUi) << "showing the account pages";
+    Utils::customSlideTransition(new SwipeablePageView);
+}
+
+void Utils::customSlideTransition(QWidget *page) {
+    Navigator *navigator = appContext().navigator();
+    if (!navigator) return;
+    navigator->push(page);
+    auto *slide = new QPropertyAnimation(page, "pos", page);
+    slide->setDuration(400);
+    slide->setEasingCurve(QEasingCurve::InOutCubic);
+    slide->setStartValue(QPoint(0, navigator->height()));
+    slide->setEndValue(QPoint(0, 0));
+    page->move(0, navigator->height());
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}

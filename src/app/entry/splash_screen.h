@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class LottieView;
+class TypingLabel;
+
+// The splash: logo, wordmark, the typed tag line and the loading animation. Four seconds after
+// it is made it slides the account pager up over itself, unless it is held back (a stored
+// session is still being checked) or no longer shown.
+class SplashScreen : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int delayMs = 4000;
+
+    explicit SplashScreen(QWidget *parent = nullptr);
+
+    QTimer &timer() { return m_timer; }
+    // The end of the four seconds (what the timer runs), callable directly.
+    void onDelayEnded();
+    // While held, the end of the delay waits; releasing pushes the pager if the delay is over.
+    void holdPager(bool hold);
+    bool isHeld() const { return m_held; }
+    bool hasPushedPager() const { return m_pushed; }
+    TypingLabel *tagLine() const { return m_tagLine; }
+    LottieView *loading() const { return m_loading; }
+
+    // Test-only: a shorter delay for splash screens made from now on.
+    static void setDelayForTests(int ms);
+
+  private:
+    void pushPager();
+
+    QTimer m_timer;
+    bool m_delayOver = false;
+    bool m_held = false;
+    bool m_pushed = false;
+    TypingLabel *m_tagLine = nullptr;
+    LottieView *m_loading = nullptr;
+};
+
+namespace Utils {
+// Pushes `page` onto the application navigator, sliding in from one full height below its place
+// with an ease-in-out curve.
+void customSlideTransition(QWidget *page);
+} // namespace Utils

@@ -1,0 +1,115 @@
+#include "screens/auth/screen_login.h"
+
+#include "core/app_context.h"
+#include "core/task_helpers.h"
+#include "data/providers/auth_provider.h"
+#include "screens/auth/swipeable_page_view.h"
+#include "utils/app_info.h"
+#include "utils/device_string.h"
+#include "utils/validators.h"
+#include "widgets/busy_button.h"
+#include "widgets/form_fields.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QLabel *makeWordmark(int pixelSize, const QString &family, QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("wordmark"));
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px;\">"
+                                  "<span style=\"color:#7ACB00; font-weight:300;\">REL</span>"
+                                  "<span style=\"color:#999999;\">AVO</span></span>")
+                       .arg(family)
+                       .arg(pixelSize));
+    label->setAccessibleName(QStringLiteral("RELAVO"));
+    return label;
+}
+
+ScreenLogin::ScreenLogin(QWidget *parent) : AccountPage(parent) {
+    setObjectName(QStringLiteral("ScreenLogin"));
+    column()->addWidget(makeWordmark(22, QStringLiteral("Roboto"), this));
+    addSubtitle(QStringLiteral("Please enter your email and password to continue"));
+
+    m_email = new WidgetTextFormField(QStringLiteral("assets/images/iconEmail.png"),
+                                      QStringLiteral("Email Address"), &ScreenLogin::validateEmail);
+    m_email->setObjectName(QStringLiteral("emailField"));
+    column()->addWidget(m_email);
+    m_password =
+        new WidgetTextFormField(QStringLiteral("assets/images/iconPassword.png"),
+                                QStringLiteral("Password"), &ScreenLogin::validatePassword, true);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    column()->addWidget(m_password);
+
+    QPushButton *forgot = makeLinkButton(QStringLiteral("Forgot Password?"), 10, this);
+    forgot->setStyleSheet(
+        forgot->styleSheet().replace(QStringLiteral("#7ACB00"), QStringLiteral("#999999")));
+    column()->addWidget(forgot, 0, Qt::AlignLeft);
+    connect(forgot, &QPushButton::clicked, this,
+            [] { SwipeablePageView::goToPage(SwipeablePageView::ResetPasswordPage); });
+
+    m_login = new BusyButton(QStringLiteral("Login"), this);
+    m_login->setObjectName(QStringLiteral("loginButton"));
+    column()->addWidget(m_login);
+    const auto submit = [this] { startDetached(_submitForm(), QStringLiteral("_submitForm")); };
+    connect(m_login, &QPushButton::clicked, this, submit);
+    connect(m_email->controller(), &QLineEdit::returnPressed, this, submit);
+    connect(m_password->controller(), &QLineEdit::returnPressed, this, submit);
+
+    QPushButton *registerNow =
+        addFooterLink(QStringLiteral("Not a Relavo User?"), QStringLiteral("Register now"));
+    connect(registerNow, &QPushButton::clicked, this,
+            [] { SwipeablePageView::goToPage(SwipeablePageView::SignUpPage); });
+
+    setTabOrder(m_email->controller(), m_password->controller());
+    setTabOrder(m_password->controller(), forgot);
+    setTabOrder(forgot, m_login);
+    setTabOrder(m_login, registerNow);
+}
+
+std::optional<QString> ScreenLogin::validateEmail(const std::optional<QString> &text) {
+    return AccountValidators::validateEmail(text);
+}
+
+std::optional<QString> ScreenLogin::validatePassword(const std::optional<QString> &text) {
+    return AccountValidators::validateSignInPassword(text);
+}
+
+void ScreenLogin::focusFirstField() {
+    m_email->controller()->setFocus(Qt::OtherFocusReason);
+}
+
+ModelAuthRequest ScreenLogin::_getObject() const {
+    ModelAuthRequest request;
+    request.user.email = m_email->text();
+    request.user.password = m_password->text();
+    request.device.platform = QStringLiteral("Desktop");
+    request.device.os = QStringLiteral("Windows");
+    request.device.deviceId = Utils::getDeviceString();
+    request.device.relavoVersion = Utils::getAppVersion();
+    return request;
+}
+
+void ScreenLogin::setBusy(bool busy) {
+    m_isLoading = busy;
+    m_login->setBusy(busy);
+}
+
+QCoro::Task<> ScreenLogin::_submitForm() {
+    if (m_isLoading) co_return;
+    // Both checks run, so an empty form shows both toasts.
+    m_email->validate();
+    m_password->validate();
+    const QString email = m_email->text();
+    if (email.isEmpty() || !Utils::isValidEmail(email) || m_password->text().isEmpty()) co_return;
+
+    QPointer<ScreenLogin> self = this;
+    ModelAuthRequest request = _getObject();
+    appContext().authProvider().email = email;
+    setBusy(true);
+    co_await appContext().authProvider().CallSingInApi(std::move(request));
+    if (self) self->setBusy(false);
+}

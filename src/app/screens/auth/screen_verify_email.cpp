@@ -1,0 +1,172 @@
+#include "screens/auth/screen_verify_email.h"
+
+#include "core/app_context.h"
+#include "core/task_helpers.h"
+#include "data/providers/auth_provider.h"
+#include "screens/auth/auth_faults.h"
+#include "screens/auth/swipeable_page_view.h"
+#include "services/api_service.h"
+#include "utils/alerts.h"
+#include "widgets/busy_button.h"
+#include "widgets/form_fields.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ScreenVerifyEmail::ScreenVerifyEmail(bool continueToNewPassword, QWidget *parent)
+    : AccountPage(parent), m_continue(continueToNewPassword),
+      m_email(appContext().authProvider().email) {
+    setObjectName(QStringLiteral("ScreenVerifyEmail"));
+    m_back = new QPushButton(this);
+    m_back->setObjectName(QStringLiteral("backArrow"));
+    m_back->setFlat(true);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setText(QStringLiteral("\u2039"));
+    QFont arrowFont(QStringLiteral("Roboto"));
+    arrowFont.setPixelSize(25);
+    m_back->setFont(arrowFont);
+    m_back->setFixedSize(32, 32);
+    m_back->setStyleSheet(QStringLiteral("QPushButton { border: 0; background: transparent; }"
+                                         "QPushButton:focus { color: #7ACB00; }"));
+    column()->addWidget(m_back, 0, Qt::AlignLeft);
+    connect(m_back, &QPushButton::clicked, this,
+            [] { SwipeablePageView::goToPage(SwipeablePageView::ResetPasswordPage); });
+
+    addHeading(QStringLiteral("Email verifications"));
+    m_message = addSubtitle(QStringLiteral("We sent a verification code to ") + m_email +
+                            QStringLiteral(". Check your inbox!"));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(5);
+    row->addStretch(1);
+    const auto changed = [this](const QString &text, WidgetDigitBox *next) {
+        _onCodeChanged(text, next);
+    };
+    // Made last to first, so each box knows the one after it.
+    WidgetDigitBox *next = nullptr;
+    for (int i = 3; i >= 0; --i) {
+        m_boxes[i] = new WidgetDigitBox(next, changed, this);
+        m_boxes[i]->setObjectName(QStringLiteral("digitBox%1").arg(i + 1));
+        m_boxes[i]->setOnCodePasted([this](const QString &code) { fillCode(code); });
+        next = m_boxes[i];
+    }
+    for (WidgetDigitBox *box : m_boxes)
+        row->addWidget(box);
+    row->addStretch(1);
+    column()->addSpacing(6);
+    column()->addLayout(row);
+    column()->addSpacing(16);
+
+    m_submit = new BusyButton(QStringLiteral("Submit"), this);
+    column()->addWidget(m_submit);
+    const auto submit = [this] { startDetached(_submitForm(), QStringLiteral("_submitForm")); };
+    connect(m_submit, &QPushButton::clicked, this, submit);
+    for (WidgetDigitBox *box : m_boxes)
+        connect(box, &QLineEdit::returnPressed, this, submit);
+
+    m_resend = addFooterLink(QStringLiteral("Didn\u2019t get a code?"), QStringLiteral("Resend"));
+    connect(m_resend, &QPushButton::clicked, this, [this] {
+        startDetached(CallResendVerificationCodeAPI(),
+                      QStringLiteral("CallResendVerificationCodeAPI"));
+    });
+
+    QWidget::setTabOrder(m_back, m_boxes[0]);
+    for (int i = 0; i < 3; ++i)
+        QWidget::setTabOrder(m_boxes[i], m_boxes[i + 1]);
+    QWidget::setTabOrder(m_boxes[3], m_submit);
+    QWidget::setTabOrder(m_submit, m_resend);
+}
+
+void ScreenVerifyEmail::focusFirstField() {
+    m_boxes[0]->setFocus(Qt::OtherFocusReason);
+}
+
+int ScreenVerifyEmail::getMode() const {
+    return SwipeablePageView::modeText() == QStringLiteral("ScreenResetPassword") ? 1 : 0;
+}
+
+QString ScreenVerifyEmail::GetFourDigits() const {
+    QString code;
+    for (WidgetDigitBox *box : m_boxes)
+        code += box->text();
+    return code;
+}
+
+void ScreenVerifyEmail::_onCodeChanged(const QString &text, WidgetDigitBox *nextController) {
+    if (text.size() == 1) {
+        if (nextController) nextController->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // Emptied: back to the box before, unless this is the first box.
+    if (nextController == m_boxes[1]) return;
+    const int index =
+        nextController
+            ? int(std::find(m_boxes.begin(), m_boxes.end(), nextController) - m_boxes.begin()) - 1
+            : 3;
+    if (index >= 1) m_boxes[index - 1]->setFocus(Qt::BacktabFocusReason);
+}
+
+void ScreenVerifyEmail::fillCode(const QString &code) {
+    for (int i = 0; i < 4 && i < code.size(); ++i)
+        m_boxes[i]->setText(code.mid(i, 1));
+    m_boxes[3]->setFocus(Qt::OtherFocusReason);
+}
+
+void ScreenVerifyEmail::setBusy(bool busy) {
+    m_isLoading = busy;
+    m_submit->setBusy(busy);
+}
+
+QCoro::Task<> ScreenVerifyEmail::_submitForm() {
+    if (m_isLoading) co_return;
+    for (WidgetDigitBox *box : m_boxes)
+        if (box->text().size() != 1 || !box->text()[0].isDigit()) co_return;
+    co_await CallVerifyEmailAPI();
+}
+
+QCoro::Task<> ScreenVerifyEmail::CallVerifyEmailAPI() {
+    QPointer<ScreenVerifyEmail> self = this;
+    setBusy(true);
+    const QString code = GetFourDigits();
+    const bool continueToNewPassword = m_continue;
+    try {
+        const APIDataResponse response = co_await APIService::verifyEmail(m_email, code);
+        appContext().authProvider().verCode = code;
+        if (response.status == QStringLiteral("Success")) {
+            if (self) self->setBusy(false);
+            Utils::showDefaultAlert(QStringLiteral("Verified Successfully!"), false);
+            SwipeablePageView::goToPage(continueToNewPassword ? SwipeablePageView::NewPasswordPage
+                                                              : SwipeablePageView::LoginPage);
+        } else {
+            Utils::showDefaultAlert(response.message);
+            if (self) self->setBusy(false);
+        }
+    } catch (const std::exception &error) {
+        if (self) self->setBusy(false);
+        AuthFaults::reportAndShow(QStringLiteral("ScreenVerifyEmail::CallVerifyEmailAPI"), error);
+    }
+}
+
+QCoro::Task<> ScreenVerifyEmail::CallResendVerificationCodeAPI() {
+    QPointer<ScreenVerifyEmail> self = this;
+    setBusy(true);
+    try {
+        const APIDataResponse response =
+            co_await APIService::resendVerificationCode(m_email, getMode());
+        if (response.status == QStringLiteral("Success")) {
+            if (self) self->setBusy(false);
+            Utils::showDefaultAlert(QStringLiteral("Verification code was sent successfully!"),
+                                    false);
+        } else {
+            Utils::showDefaultAlert(response.message);
+            if (self) self->setBusy(false);
+        }
+    } catch (const std::exception &error) {
+        if (self) self->setBusy(false);
+        AuthFaults::reportAndShow(
+            QStringLiteral("ScreenVerifyEmail::CallResendVerificationCodeAPI"), error);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/model_device_details.h"
+
+#include <QWidget>
+
+#include <functional>
+
+// One linked device: its system's picture, "<name> - <platform>" and when it was last active.
+// Clicking it asks whether to unlink the device.
+class WidgetDeviceTile : public QWidget {
+    Q_OBJECT
+  public:
+    WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<void()> afterUnlink,
+                     QWidget *parent = nullptr);
+
+    const ModelDeviceDetails &deviceData() const { return m_device; }
+    QString titleText() const;
+    QString dateText() const;
+    QString iconPath() const;
+    void activate();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+  private:
+    ModelDeviceDetails m_device;
+    std::function<void()> m_afterUnlink;
+    bool m_hover = false;
+};

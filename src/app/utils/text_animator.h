@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+// A line typed out letter by letter. When complete it stays for `pause` and types out again,
+// up to `repeats` times in all (1 = once). A click shows the whole line at once and ends the
+// waiting.
+class TypingLabel : public QLabel {
+    Q_OBJECT
+  public:
+    static constexpr int letterIntervalMs = 45;
+
+    TypingLabel(const QString &fullText, int repeats, int pauseMs, QWidget *parent = nullptr);
+
+    QString fullText() const { return m_full; }
+    bool isComplete() const { return m_shown >= m_full.size(); }
+    int runsStarted() const { return m_run; }
+    // One step of the animation (what the timer runs), callable directly.
+    void tick();
+    void showWhole();
+    QTimer &timer() { return m_timer; }
+    // Starts typing from the first letter (a new run).
+    void restart();
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+  private:
+    QString m_full;
+    int m_repeats;
+    int m_pauseMs;
+    int m_shown = 0;
+    int m_run = 0;
+    bool m_pausing = false;
+    QTimer m_timer;
+};
+
+// A heading whose letters rise and fall in a wave that runs through them; the wave runs
+// `runs` times without pause, then the heading stands still.
+class WavyTextLabel : public QWidget {
+    Q_OBJECT
+  public:
+    WavyTextLabel(const QString &text, const QFont &font, const QColor &color, int runs = 3,
+                  QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    bool isRunning() const { return m_timer.isActive(); }
+    void tick();
+    void setColor(const QColor &color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    QString m_text;
+    QColor m_color;
+    int m_runs;
+    int m_step = 0;
+    QTimer m_timer;
+};
+
+namespace TextAnimator {
+// The typing line of the welcome panel and the splash screen.
+TypingLabel *animationTypingText(const QString &text, int repeats, QWidget *parent);
+// The wave of the sign-up heading.
+WavyTextLabel *animationWavyText(const QString &text, const QFont &font, const QColor &color,
+                                 QWidget *parent);
+} // namespace TextAnimator

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPushButton>
+#include <QTimer>
+
+// The full-width button of the account pages in the shared button style. While busy it is
+// disabled and shows a small white progress circle instead of its label.
+class BusyButton : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit BusyButton(const QString &label, QWidget *parent = nullptr);
+
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    QString m_label;
+    bool m_busy = false;
+    int m_angle = 0;
+    QTimer m_spin;
+};
+
+// A small text button in the accent green (the "Register now" kind of link).
+QPushButton *makeLinkButton(const QString &text, int pixelSize, QWidget *parent);

@@ -1,0 +1,329 @@
+#include "widgets/form_fields.h"
+
+#include "core/app_context.h"
+#include "core/assets.h"
+#include "data/providers/counter_provider.h"
+#include "data/providers/responsive_ui_provider.h"
+#include "utils/styles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio) {
+    QPixmap source(Assets::path(assetPath));
+    if (source.isNull()) return {};
+    QPixmap scaled =
+        source.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    return scaled;
+}
+
+QPixmap tintedPixmap(const QString &assetPath, const QSize &size, const QColor &color) {
+    QPixmap pixmap = assetPixmap(assetPath, size);
+    if (pixmap.isNull()) return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), color);
+    return pixmap;
+}
+
+namespace {
+constexpr int fieldHeight = 44;
+
+QLabel *makeErrorLabel(QWidget *parent) {
+    auto *error = new QLabel(parent);
+    error->setObjectName(QStringLiteral("fieldError"));
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(10);
+    error->setFont(font);
+    error->setStyleSheet(QStringLiteral("color: #F44336; background: transparent;"));
+    error->setWordWrap(true);
+    error->hide();
+    return error;
+}
+
+// The account field's line edit: the look comes from the window style sheet by property.
+QLineEdit *makeFieldEdit(const QString &hintText, bool obscure, QWidget *parent) {
+    auto *edit = new QLineEdit(parent);
+    edit->setProperty("rvField", true);
+    edit->setPlaceholderText(hintText);
+    edit->setFixedHeight(fieldHeight);
+    edit->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+    // No suggestions, no prediction: the typed text is the value.
+    edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
+                              (obscure ? Qt::ImhSensitiveData | Qt::ImhHiddenText : Qt::ImhNone));
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(11);
+    edit->setFont(font);
+    return edit;
+}
+
+bool runValidator(const FieldValidator &validator, QLineEdit *edit, QLabel *error) {
+    const std::optional<QString> message =
+        validator ? validator(edit->text()) : std::optional<QString>();
+    error->setText(message.value_or(QString()));
+    error->setVisible(message.has_value());
+    return !message.has_value();
+}
+} // namespace
+
+// --- WidgetTextFormField ------------------------------------------------------------------
+
+WidgetTextFormField::WidgetTextFormField(const QString &iconPath, const QString &hintText,
+                                         FieldValidator validator, bool obscure, bool enabled,
+                                         bool smallIcon, QWidget *parent)
+    : QWidget(parent), m_validator(std::move(validator)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_edit = makeFieldEdit(hintText, obscure, this);
+    m_edit->setEnabled(enabled);
+    setFocusProxy(m_edit);
+    layout->addWidget(m_edit);
+    m_error = makeErrorLabel(this);
+    layout->addWidget(m_error);
+
+    if (!iconPath.isEmpty()) {
+        auto *icon = new QLabel(m_edit);
+        icon->setObjectName(QStringLiteral("fieldIcon"));
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->setStyleSheet(QStringLiteral("background: transparent;"));
+        // A small icon is a grey dot-sized hint; a normal one keeps its own colours.
+        const QSize size = smallIcon ? QSize(8, 8) : QSize(14, 14);
+        icon->setPixmap(smallIcon ? tintedPixmap(iconPath, size, Styles::hintGrey)
+                                  : assetPixmap(iconPath, size));
+        icon->setFixedSize(size);
+        icon->move(12, (fieldHeight - size.height()) / 2);
+        m_edit->setTextMargins(size.width() + 10, 0, 0, 0);
+    }
+}
+
+bool WidgetTextFormField::validate() {
+    return runValidator(m_validator, m_edit, m_error);
+}
+
+QString WidgetTextFormField::errorText() const {
+    return m_error->isVisibleTo(this) ? m_error->text() : QString();
+}
+
+// --- WidgetSearchTextformField ----------------------------------------------------------------
+
+WidgetSearchTextformField::WidgetSearchTextformField(const QString &hintText, bool isVisible,
+                                                     std::function<void()> onChanged,
+                                                     QWidget *parent)
+    : QWidget(parent), m_onChanged(std::move(onChanged)) {
+    setFixedHeight(36);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 0, 15, 0);
+    layout->setSpacing(8);
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(hintText);
+    m_edit->setEchoMode(isVisible ? QLineEdit::Password : QLineEdit::Normal);
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(14);
+    m_edit->setFont(font);
+    setFocusProxy(m_edit);
+    layout->addWidget(m_edit, 1);
+    m_icon = new QLabel(this);
+    m_icon->setPixmap(assetPixmap(QStringLiteral("assets/images/search.png"), QSize(18, 18)));
+    m_icon->setStyleSheet(QStringLiteral("background: transparent;"));
+    layout->addWidget(m_icon);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        update();
+        if (m_onChanged) m_onChanged();
+    });
+    applyTheme();
+}
+
+void WidgetSearchTextformField::applyTheme() {
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: 0; color: %1; "
+                       "selection-background-color: #66BB00; }")
+            .arg(Styles::getSettingTextColor().name()));
+    update();
+}
+
+void WidgetSearchTextformField::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Styles::isDarkThemeInForce() ? Styles::darkDialogColor
+                                                  : Styles::darkTextFormFieldColor);
+    painter.drawRoundedRect(rect(), 4, 4);
+}
+
+bool WidgetSearchTextformField::event(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        QTimer::singleShot(0, this, [this] { applyTheme(); });
+    return QWidget::event(event);
+}
+
+// --- WidgetTextAreaField ------------------------------------------------------------------
+
+WidgetTextAreaField::WidgetTextAreaField(QWidget *parent) : QPlainTextEdit(parent) {
+    setPlaceholderText(QStringLiteral("Type your quick note here. \nIt will appear on all your "
+                                      "other devices instantly \U0001F44B"));
+    setFrameShape(QFrame::NoFrame);
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(11);
+    setFont(font);
+    viewport()->setAutoFillBackground(false);
+    setViewportMargins(12, 12, 12, 12);
+    applyTheme();
+}
+
+void WidgetTextAreaField::applyTheme() {
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; "
+                                 "selection-background-color: #66BB00; }")
+                      .arg(Styles::getSettingTextColor().name()));
+    QPalette p = palette();
+    p.setColor(QPalette::PlaceholderText, Styles::secondaryGrey);
+    setPalette(p);
+}
+
+void WidgetTextAreaField::paintEvent(QPaintEvent *event) {
+    {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Styles::isDarkThemeInForce() ? Styles::darkDialogColor
+                                                      : QColor(Qt::white));
+        painter.drawRoundedRect(viewport()->rect().adjusted(-12, -12, 12, 12), 20, 20);
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
+bool WidgetTextAreaField::event(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange)
+        QTimer::singleShot(0, this, [this] { applyTheme(); });
+    return QPlainTextEdit::event(event);
+}
+
+// --- WidgetDigitBox -----------------------------------------------------------------------
+
+WidgetDigitBox::WidgetDigitBox(WidgetDigitBox *nextController, CodeChanged onCodeChanged,
+                               QWidget *parent)
+    : QLineEdit(parent), m_next(nextController), m_onCodeChanged(std::move(onCodeChanged)) {
+    setMaxLength(1);
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), this));
+    setInputMethodHints(Qt::ImhDigitsOnly);
+    setAlignment(Qt::AlignCenter);
+    setFixedSize(55, 70);
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(30);
+    setFont(font);
+    setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #EEEEEE; color: black; border: 2px solid transparent; "
+        "border-radius: 5px; padding: 0; }"
+        "QLineEdit:focus { border: 2px solid #7ACB00; }"));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_onCodeChanged) m_onCodeChanged(text, m_next);
+    });
+}
+
+void WidgetDigitBox::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Paste) && m_onPasted) {
+        const QString pasted = QApplication::clipboard()->text().trimmed();
+        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+        if (fourDigits.match(pasted).hasMatch()) {
+            m_onPasted(pasted);
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void WidgetDigitBox::focusInEvent(QFocusEvent *event) {
+    QLineEdit::focusInEvent(event);
+    // A digit typed into a filled box replaces it.
+    QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+// --- WidgetLockedTextField ----------------------------------------------------------------
+
+WidgetLockedTextField::WidgetLockedTextField(const QString &hintText, FieldValidator validator,
+                                             bool obscure,
+                                             std::function<void(const QString &)> onChanged,
+                                             QWidget *parent)
+    : QWidget(parent), m_validator(std::move(validator)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_edit = makeFieldEdit(hintText, obscure, this);
+    m_edit->setTextMargins(2, 0, 2, 0);
+    setFocusProxy(m_edit);
+    layout->addWidget(m_edit);
+    m_error = makeErrorLabel(this);
+    layout->addWidget(m_error);
+    if (onChanged) connect(m_edit, &QLineEdit::textChanged, this, std::move(onChanged));
+}
+
+bool WidgetLockedTextField::validate() {
+    return runValidator(m_validator, m_edit, m_error);
+}
+
+QString WidgetLockedTextField::errorText() const {
+    return m_error->isVisibleTo(this) ? m_error->text() : QString();
+}
+
+// --- WidgetMenuItem -----------------------------------------------------------------------
+
+WidgetMenuItem::WidgetMenuItem(const QString &title, const QString &iconPath, int subMenuIndex,
+                               bool largeIcon, QWidget *parent)
+    : QWidget(parent), m_index(subMenuIndex) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(title);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 4, 6);
+    layout->setSpacing(10);
+    auto *icon = new QLabel(this);
+    const QSize iconSize = largeIcon ? QSize(20, 20) : QSize(15, 15);
+    icon->setPixmap(tintedPixmap(iconPath, iconSize, QColor(0xA4, 0xA1, 0xA1)));
+    icon->setFixedWidth(20);
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto *label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("menuTitle"));
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    label->setFont(font);
+    layout->addWidget(label, 1);
+    auto *arrow = new QLabel(this);
+    arrow->setPixmap(assetPixmap(QStringLiteral("assets/images/back.png"), QSize(30, 30)));
+    layout->addWidget(arrow);
+}
+
+void WidgetMenuItem::activate() {
+    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ui.setSettingSubMenuIndex(m_index);
+    ui.ExpandEditor();
+    if (m_index < 5) appContext().counterProvider().incrementClickedCount();
+}
+
+void WidgetMenuItem::mouseReleaseEvent(QMouseEvent *event) {
+    QWidget::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint())) activate();
+}
+
+void WidgetMenuItem::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

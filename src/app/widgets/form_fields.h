@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+// A field's check: an error text to show under the field, or nothing when it is valid.
+using FieldValidator = std::function<std::optional<QString>(const std::optional<QString> &)>;
+
+// A picture from the assets folder drawn in one colour (icons that follow a grey tint).
+QPixmap tintedPixmap(const QString &assetPath, const QSize &size, const QColor &color);
+// A picture from the assets folder scaled to fit `size`, sharp on high-density screens.
+QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio = 2.0);
+
+// The single-line field of the account and profile pages: a light grey box with an optional
+// icon before the text, an accent-green outline while focused. The line edit is the page's text
+// controller; the field only draws it and runs the page's validator on request.
+class WidgetTextFormField : public QWidget {
+    Q_OBJECT
+  public:
+    WidgetTextFormField(const QString &iconPath, const QString &hintText, FieldValidator validator,
+                        bool obscure = false, bool enabled = true, bool smallIcon = false,
+                        QWidget *parent = nullptr);
+
+    QLineEdit *controller() const { return m_edit; }
+    QString text() const { return m_edit->text(); }
+    // Runs the validator (a form's validation) and shows its error under the field. True when
+    // the field is valid.
+    bool validate();
+    QString errorText() const;
+
+  private:
+    QLineEdit *m_edit = nullptr;
+    QLabel *m_error = nullptr;
+    FieldValidator m_validator;
+};
+
+// The search box above the clip lists: filled, no outline, a search picture at the right end.
+// Every change of the text redraws it and then calls onChanged; the owner reads the text.
+class WidgetSearchTextformField : public QWidget {
+    Q_OBJECT
+  public:
+    WidgetSearchTextformField(const QString &hintText = QString(), bool isVisible = true,
+                              std::function<void()> onChanged = {}, QWidget *parent = nullptr);
+
+    QLineEdit *controller() const { return m_edit; }
+    void applyTheme();
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+  private:
+    QLineEdit *m_edit = nullptr;
+    QLabel *m_icon = nullptr;
+    std::function<void()> m_onChanged;
+};
+
+// The note area of the clip editor: multi-line, top aligned, rounded by 20.
+class WidgetTextAreaField : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit WidgetTextAreaField(QWidget *parent = nullptr);
+    void applyTheme();
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+};
+
+// One box of a four-digit code: one digit at most, anything else is dropped. On every change it
+// reports the new text and its next box to the owner, which moves the focus.
+class WidgetDigitBox : public QLineEdit {
+    Q_OBJECT
+  public:
+    using CodeChanged = std::function<void(const QString &text, WidgetDigitBox *nextController)>;
+    // A pasted code of exactly four digits goes to the owner, which fills the whole row.
+    using CodePasted = std::function<void(const QString &code)>;
+
+    WidgetDigitBox(WidgetDigitBox *nextController, CodeChanged onCodeChanged,
+                   QWidget *parent = nullptr);
+
+    WidgetDigitBox *nextController() const { return m_next; }
+    void setOnCodePasted(CodePasted handler) { m_onPasted = std::move(handler); }
+
+    QSize sizeHint() const override { return {55, 70}; }
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+  private:
+    WidgetDigitBox *m_next;
+    CodeChanged m_onCodeChanged;
+    CodePasted m_onPasted;
+};
+
+// The field of the unlock and lock-title prompts: the account field's look without an icon.
+class WidgetLockedTextField : public QWidget {
+    Q_OBJECT
+  public:
+    WidgetLockedTextField(const QString &hintText, FieldValidator validator, bool obscure,
+                          std::function<void(const QString &)> onChanged,
+                          QWidget *parent = nullptr);
+
+    QLineEdit *controller() const { return m_edit; }
+    bool validate();
+    QString errorText() const;
+
+  private:
+    QLineEdit *m_edit = nullptr;
+    QLabel *m_error = nullptr;
+    FieldValidator m_validator;
+};
+
+// One entry of the settings menu: a grey icon, the title and an arrow. Clicking it opens the
+// settings screen of its index in the detail pane.
+class WidgetMenuItem : public QWidget {
+    Q_OBJECT
+  public:
+    WidgetMenuItem(const QString &title, const QString &iconPath, int subMenuIndex,
+                   bool largeIcon = false, QWidget *parent = nullptr);
+
+    int subMenuIndex() const { return m_index; }
+    void activate();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    int m_index;
+};

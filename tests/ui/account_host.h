@@ -1,0 +1,180 @@
+#pragma once
+
+// A main window as the root builds it, with the real session checker, splash screen and account
+// pager, talking to a fresh stand-in service. The main frame is a named placeholder.
+#include "core/app_context.h"
+#include "core/build_settings.h"
+#include "core/desktop_toast.h"
+#include "core/navigator.h"
+#include "data/providers/auth_provider.h"
+#include "entry/auth_checker.h"
+#include "entry/splash_screen.h"
+#include "screens/auth/swipeable_page_view.h"
+#include "services/local_database_services.h"
+#include "services/service_setup.h"
+#include "support/stand_in_service.h"
+#include "utils/device_string.h"
+#include "widgets/page_strip.h"
+#include "widgets/toast_bar.h"
+
+#include <QTest>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Json = nlohmann::ordered_json;
+
+inline QString qs(const Json &value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+class AccountHost {
+  public:
+    // `splashDelayMs`: how long splash screens made from now on wait before the pager.
+    bool start(int splashDelayMs = 30) {
+        if (!service.start()) return false;
+        BuildSettings settings = BuildSettings::defaults();
+        settings.restBaseUrl = service.restUrl().toString() + QStringLiteral("api");
+        settings.socketUrl = service.socketUrl().toString();
+        BuildSettings::overrideForTests(settings);
+        LocalDatabaseServices::initDatabase();
+        appContext().resetForTests();
+        appContext().registerHolders(false);
+        SplashScreen::setDelayForTests(splashDelayMs);
+        window = std::make_unique<QWidget>();
+        window->resize(900, 600);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator(window.get());
+        layout->addWidget(navigator);
+        new ToastBar(window.get());
+        appContext().setNavigator(navigator);
+        appContext().setAuthCheckerFactory([] { return new AuthChecker; });
+        appContext().setMainFrameFactory([] {
+            auto *frame = new QWidget;
+            frame->setObjectName(QStringLiteral("mainFrame"));
+            return frame;
+        });
+        ServiceSetup::install([] { return new SplashScreen; });
+        DesktopToast::queue().clear();
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    ~AccountHost() {
+        appContext().setNavigator(nullptr);
+        appContext().setAuthCheckerFactory({});
+        appContext().setMainFrameFactory({});
+        SplashScreen::setDelayForTests(SplashScreen::delayMs);
+        window.reset();
+        appContext().resetForTests();
+    }
+
+    // Seeds an account through the service. `thisPc` links it to this PC's device string.
+    Json seed(Json body, bool thisPc) {
+        if (thisPc)
+            body["device"] = Json{{"deviceId", Utils::getDeviceString().toStdString()},
+                                  {"deviceName", nullptr},
+                                  {"os", "Windows"},
+                                  {"platform", "Desktop"},
+                                  {"relavoVersion", "4.0.1"}};
+        const auto reply = service.dev("POST", "/dev/seed", body);
+        EXPECT_EQ(reply.status, 200) << reply.describe();
+        return reply.content();
+    }
+
+    // Stores the seeded session in both stores, as an earlier sign-in on this PC would have.
+    void storeSession(const Json &seeded) {
+        AuthProvider &auth = appContext().authProvider();
+        const ModelAuthResponse response =
+            ModelAuthResponse::fromJson(Json{{"user", seeded["user"]},
+                                             {"plan", seeded["plan"]},
+                                             {"accessToken", seeded["accessToken"]}});
+        auth.authResponse = response;
+        auth.saveAuthDataInLocally(response.user, response.plan);
+        auth.authResponse.reset();
+        auth.isAuthenticated = false;
+    }
+
+    // The last code mailed to the address for the mode.
+    QString mailedCode(const QString &email, int mode) {
+        const auto reply =
+            service.dev("GET", QStringLiteral("/dev/mail?email=%1&mode=%2")
+                                   .arg(QString::fromUtf8(QUrl::toPercentEncoding(email)))
+                                   .arg(mode));
+        EXPECT_EQ(reply.status, 200) << reply.describe();
+        return qs(reply.content()["code"]);
+    }
+
+    // Starts the application's root: a fresh session checker as the first route.
+    AuthChecker *startChecker() {
+        auto *checker = new AuthChecker;
+        navigator->push(checker);
+        return checker;
+    }
+
+    SwipeablePageView *waitForPager(int timeoutMs = 10000) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return qobject_cast<SwipeablePageView *>(navigator->top()) != nullptr; },
+            timeoutMs))
+            << "no account pager";
+        return qobject_cast<SwipeablePageView *>(navigator->top());
+    }
+
+    // The pager has settled on `index`, and that page exists.
+    template <typename Page> Page *waitForPage(int index, int timeoutMs = 10000) {
+        SwipeablePageView *pager = SwipeablePageView::current();
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                return pager && pager->currentPage() == index && !pager->strip()->isMoving() &&
+                       qobject_cast<Page *>(pager->page(index));
+            },
+            timeoutMs);
+        EXPECT_TRUE(settled) << "pager not on page " << index << " but "
+                             << (pager ? pager->currentPage() : -1);
+        return pager ? qobject_cast<Page *>(pager->page(index)) : nullptr;
+    }
+
+    // The main frame the top-most session checker shows, once it shows one.
+    QWidget *waitForMainFrame(int timeoutMs = 10000) {
+        QWidget *frame = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                auto *checker = qobject_cast<AuthChecker *>(navigator->top());
+                frame = checker ? checker->mainFrame() : nullptr;
+                return frame != nullptr;
+            },
+            timeoutMs);
+        return frame;
+    }
+
+    // Every toast shown or waiting, oldest first.
+    static QStringList toasts() {
+        QStringList texts;
+        DesktopToast &queue = DesktopToast::queue();
+        for (const Toast &toast : queue.shownHistory())
+            texts << toast.message;
+        for (const Toast &toast : queue.pending())
+            texts << toast.message;
+        return texts;
+    }
+
+    static bool waitForToast(const QString &text, int timeoutMs = 10000) {
+        return QTest::qWaitFor([&] { return toasts().contains(text); }, timeoutMs);
+    }
+
+    // How many /api requests reached the service under this path.
+    int requestCount(const QString &path) {
+        const auto reply = service.dev("GET", QStringLiteral("/dev/requests?path=") + path);
+        const Json content = reply.content();
+        return content.is_array() ? int(content.size()) : -1;
+    }
+
+    StandInService service;
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};

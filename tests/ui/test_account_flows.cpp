@@ -1,0 +1,288 @@
+// The account pages end to end against the stand-in service: start-up with and without a stored
+// session, sign-up with the mailed code, password reset, an unverified sign-in, the device-limit
+// sheet, and a critical update.
+#include "account_host.h"
+
+#include "screens/auth/screen_login.h"
+#include "screens/auth/screen_password_update.h"
+#include "screens/auth/screen_reset_password.h"
+#include "screens/auth/screen_sign_up.h"
+#include "screens/auth/screen_verify_email.h"
+#include "screens/home/settings/devices/screen_devices_view.h"
+#include "screens/home/settings/devices/screen_inactive_device.h"
+#include "screens/home/settings/devices/widget_device_tile.h"
+#include "utils/text_animator.h"
+#include "widgets/busy_button.h"
+#include "widgets/form_fields.h"
+#include "widgets/lottie_view.h"
+#include "widgets/update_prompt.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+
+namespace {
+QPushButton *buttonIn(QWidget *root, const QString &text) {
+    for (auto *button : root->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisibleTo(root)) return button;
+    return nullptr;
+}
+
+void type(WidgetTextFormField *field, const QString &text) {
+    field->controller()->setFocus();
+    QTest::keyClicks(field->controller(), text);
+}
+
+// Signs in on page 0 and waits for the main frame.
+QWidget *signIn(AccountHost &host, const QString &email, const QString &password) {
+    auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
+    if (!login) return nullptr;
+    login->emailField()->controller()->setText(email);
+    login->passwordField()->controller()->setText(password);
+    QTest::keyClick(login->passwordField()->controller(), Qt::Key_Return);
+    return host.waitForMainFrame();
+}
+} // namespace
+
+TEST(AccountStartTest, FirstStartShowsTheSplashForFourSecondsThenSlidesThePagerUp) {
+    AccountHost host;
+    ASSERT_TRUE(host.start(SplashScreen::delayMs));
+    AuthChecker *checker = host.startChecker();
+    SplashScreen *splash = checker->splashScreen();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->timer().interval(), 4000);
+    EXPECT_TRUE(splash->timer().isActive());
+    EXPECT_TRUE(splash->loading()->isLoaded());
+    EXPECT_EQ(splash->tagLine()->fullText(),
+              QStringLiteral("Copy stuff between your phone and PC Blazing Fast"));
+    // No session: nothing holds the pager back, but it waits for the four seconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker->isSettled(); }, 10000));
+    EXPECT_FALSE(splash->isHeld());
+    EXPECT_EQ(host.navigator->depth(), 1);
+
+    splash->onDelayEnded();
+    SwipeablePageView *pager = host.waitForPager(1000);
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(host.navigator->depth(), 2);
+    EXPECT_EQ(host.navigator->routeAt(0), checker);
+    // It slides up from below and settles in place.
+    EXPECT_GT(pager->y(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pager->y() == 0; }, 3000));
+    auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return login->emailField()->controller()->hasFocus(); }));
+}
+
+TEST(AccountStartTest, ConfirmedStoredSessionOpensTheMainFrameWithoutThePager) {
+    AccountHost host;
+    ASSERT_TRUE(host.start(SplashScreen::delayMs));
+    host.storeSession(host.seed(Json::object(), true));
+    AuthChecker *checker = host.startChecker();
+    // The splash holds the pager back while the stored session is checked.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return checker->splashScreen() && checker->splashScreen()->isHeld(); }));
+    checker->splashScreen()->onDelayEnded();
+    QWidget *frame = host.waitForMainFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->objectName(), QStringLiteral("mainFrame"));
+    EXPECT_TRUE(checker->tokenVerified);
+    EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+    QTest::qWait(0);
+    EXPECT_EQ(host.navigator->depth(), 1);
+    EXPECT_FALSE(SwipeablePageView::current() &&
+                 SwipeablePageView::current()->window() == host.window.get());
+}
+
+TEST(AccountStartTest, CriticalUpdateSignsOutAndShowsThePromptOverTheAccountPages) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    host.storeSession(host.seed(Json::object(), true));
+    ASSERT_EQ(host.service.dev("PUT", "/dev/version", Json{{"updateType", "Critical"}}).status,
+              200);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    EXPECT_FALSE(appContext().authProvider().isAuthenticated);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<UpdatePrompt *>(host.navigator->top()); }));
+    EXPECT_TRUE(qobject_cast<UpdatePrompt *>(host.navigator->top())->isCritical());
+    // Under the prompt: the pager over a fresh checker, which never reached the main frame.
+    auto *checker = qobject_cast<AuthChecker *>(host.navigator->routeAt(0));
+    ASSERT_TRUE(checker);
+    EXPECT_FALSE(checker->mainFrame());
+}
+
+TEST(AccountFlowTest, SignUpVerifyWithTheMailedCodeThenSignInReachesTheMainFrame) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
+    ASSERT_TRUE(login);
+    QTest::mouseClick(buttonIn(login, QStringLiteral("Register now")), Qt::LeftButton);
+
+    auto *signUp = host.waitForPage<ScreenSignUp>(SwipeablePageView::SignUpPage);
+    ASSERT_TRUE(signUp);
+    EXPECT_TRUE(signUp->nameField()->controller()->hasFocus());
+    const QString email = QStringLiteral("new.user@relavo.test");
+    const QString password = QStringLiteral("Secret-123");
+    // Tab walks the fields in order.
+    type(signUp->nameField(), QStringLiteral("New User"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(signUp->emailField()->controller()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), email);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), password);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), password);
+    ASSERT_TRUE(signUp->confirmField()->controller()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    auto *verify = host.waitForPage<ScreenVerifyEmail>(SwipeablePageView::VerifyThenLoginPage);
+    ASSERT_TRUE(verify);
+    EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("Registered Successfully!")));
+    EXPECT_FALSE(verify->continuesToNewPassword());
+    EXPECT_EQ(verify->message()->text(), QStringLiteral("We sent a verification code to ") + email +
+                                             QStringLiteral(". Check your inbox!"));
+    EXPECT_EQ(verify->getMode(), 0);
+    // The mailed code, pasted into the first box, fills all four.
+    QApplication::clipboard()->setText(host.mailedCode(email, 0));
+    EXPECT_TRUE(verify->box(0)->hasFocus());
+    QTest::keySequence(verify->box(0), QKeySequence::Paste);
+    EXPECT_EQ(verify->GetFourDigits(), host.mailedCode(email, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    ASSERT_TRUE(host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage));
+    EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("Verified Successfully!")));
+    QWidget *frame = signIn(host, email, password);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+    // The pager's route was replaced by the fresh checker.
+    EXPECT_EQ(host.navigator->depth(), 2);
+}
+
+TEST(AccountFlowTest, PasswordResetEndToEnd) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    const Json seeded = host.seed(Json{{"email", "reset@relavo.test"}}, true);
+    const QString email = qs(seeded["user"]["email"]);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
+    ASSERT_TRUE(login);
+    QTest::mouseClick(buttonIn(login, QStringLiteral("Forgot Password?")), Qt::LeftButton);
+
+    auto *reset = host.waitForPage<ScreenResetPassword>(SwipeablePageView::ResetPasswordPage);
+    ASSERT_TRUE(reset);
+    type(reset->emailField(), email);
+    QTest::keyClick(reset->emailField()->controller(), Qt::Key_Return);
+    EXPECT_TRUE(reset->isBusy());
+
+    auto *verify =
+        host.waitForPage<ScreenVerifyEmail>(SwipeablePageView::VerifyThenNewPasswordPage);
+    ASSERT_TRUE(verify);
+    EXPECT_EQ(SwipeablePageView::modeText(), QStringLiteral("ScreenResetPassword"));
+    EXPECT_EQ(verify->getMode(), 1);
+    // The operation's own notice comes first; the page's follow-up falls in the same alert.
+    EXPECT_TRUE(
+        AccountHost::waitForToast(QStringLiteral("Verification code was sent successfully!")));
+    const QString code = host.mailedCode(email, 1);
+    // Typed digit by digit: the focus moves along the boxes by itself.
+    verify->box(0)->setFocus();
+    for (const QChar digit : code)
+        QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
+    EXPECT_EQ(verify->GetFourDigits(), code);
+    EXPECT_TRUE(verify->box(3)->hasFocus());
+    QTest::mouseClick(verify->submitButton(), Qt::LeftButton);
+
+    auto *update = host.waitForPage<ScreenPasswordUpdate>(SwipeablePageView::NewPasswordPage);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(appContext().authProvider().verCode, code);
+    const ChangePasswordRequest request = [&] {
+        update->passwordField()->controller()->setText(QStringLiteral("Brand-new-9"));
+        return update->fillObject();
+    }();
+    EXPECT_EQ(request.userEmail, email);
+    EXPECT_EQ(request.email, email);
+    EXPECT_EQ(request.verificationCode, code);
+    QTest::keyClick(update->passwordField()->controller(), Qt::Key_Return);
+
+    ASSERT_TRUE(host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage));
+    EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("Password Reset Successfully!")));
+    // The overlay is gone; only the checker and the pager remain.
+    EXPECT_EQ(host.navigator->depth(), 2);
+    EXPECT_TRUE(signIn(host, email, QStringLiteral("Brand-new-9")));
+}
+
+TEST(AccountFlowTest, UnverifiedSignInLandsOnTheVerificationPageWithTheTypedAddress) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    host.seed(Json{{"email", "late@relavo.test"}, {"verified", false}}, false);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
+    ASSERT_TRUE(login);
+    login->emailField()->controller()->setText(QStringLiteral("late@relavo.test"));
+    login->passwordField()->controller()->setText(QStringLiteral("Password123"));
+    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    EXPECT_TRUE(login->isBusy());
+    EXPECT_FALSE(login->loginButton()->isEnabled());
+
+    auto *verify =
+        host.waitForPage<ScreenVerifyEmail>(SwipeablePageView::VerifyThenNewPasswordPage);
+    ASSERT_TRUE(verify);
+    EXPECT_EQ(verify->email(), QStringLiteral("late@relavo.test"));
+    EXPECT_TRUE(verify->message()->text().contains(QStringLiteral("late@relavo.test")));
+    EXPECT_EQ(verify->getMode(), 0);
+    EXPECT_TRUE(AccountHost::waitForToast(AuthProvider::emailNotVerifiedMessage));
+}
+
+TEST(AccountFlowTest, DeviceLimitOpensTheSheetAndUnlinkingThereLetsTheNextSignInThrough) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    const Json seeded = host.seed(
+        Json{{"email", "full@relavo.test"},
+             {"limits",
+              {{"clipCount", 5}, {"deviceCount", 1}, {"favouriteCount", 1}, {"userGroupCount", 1}}},
+             {"device",
+              {{"deviceId", "phone-1/*~*/cGhvbmU="},
+               {"deviceName", "UGl4ZWwgNw=="},
+               {"os", "Android"},
+               {"platform", "Mobile"},
+               {"relavoVersion", "4.0.1"}}}},
+        false);
+    const QString email = qs(seeded["user"]["email"]);
+    const QString password = qs(seeded["password"]);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
+    ASSERT_TRUE(login);
+    login->emailField()->controller()->setText(email);
+    login->passwordField()->controller()->setText(password);
+    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return host.navigator->top()->objectName() == QStringLiteral("deviceManagerSheet");
+    }));
+    EXPECT_TRUE(AccountHost::waitForToast(AuthProvider::deviceLimitMessage));
+    auto *devices = host.navigator->top()->findChild<ScreenDevicesView *>();
+    ASSERT_TRUE(devices);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !devices->isLoading(); }));
+    EXPECT_EQ(devices->headings(), QStringList{QStringLiteral("Logged Devices")});
+    ASSERT_EQ(devices->tiles().size(), 1);
+    EXPECT_EQ(devices->tiles()[0]->titleText(), QStringLiteral("Pixel 7 - Mobile"));
+    EXPECT_TRUE(devices->backControl()->isVisible());
+
+    QTest::mouseClick(devices->tiles()[0], Qt::LeftButton);
+    auto *confirm = host.navigator->top()->findChild<ScreenInactiveDevice *>();
+    ASSERT_TRUE(confirm);
+    const int depthWithDialog = host.navigator->depth();
+    QTest::mouseClick(confirm->yesButton(), Qt::LeftButton);
+    // Overlay, dialog and sheet all close; the sign-in page is back as it was.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.navigator->depth() == depthWithDialog - 2; }));
+    EXPECT_TRUE(qobject_cast<SwipeablePageView *>(host.navigator->top()));
+    EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("Device Unlinked Successfully!")));
+    EXPECT_EQ(login->emailField()->text(), email);
+
+    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    EXPECT_TRUE(host.waitForMainFrame());
+}

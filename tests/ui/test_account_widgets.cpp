@@ -1,0 +1,233 @@
+// The account pages' parts on their own: the validators and their toasts, the address check,
+// the code boxes, the welcome panel, the typed lines and the themes.
+#include "account_host.h"
+#include "dialog_host.h"
+
+#include "screens/auth/screen_left_side_panel.h"
+#include "screens/auth/screen_login.h"
+#include "screens/auth/screen_password_update.h"
+#include "screens/auth/screen_reset_password.h"
+#include "screens/auth/screen_sign_up.h"
+#include "screens/auth/screen_verify_email.h"
+#include "support/run_task.h"
+#include "utils/extension.h"
+#include "utils/styles.h"
+#include "utils/text_animator.h"
+#include "utils/validators.h"
+#include "widgets/form_fields.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+
+#include <vector>
+
+TEST(AccountValidationTest, EmailAddressesMatchTheWholeText) {
+    struct Case {
+        const char *text;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {"ann@relavo.test", true},
+        {"a.b_c%d+e-f@sub.domain.io", true},
+        {"ann@relavo.t", false},
+        {" ann@relavo.test", false},
+        {"ann@relavo.test ", false},
+        {"ann@relavo.test\n", false},
+        {"ann relavo.test", false},
+        {"ann@relavo", false},
+        {"@relavo.test", false},
+        {"ann@relavo.t3st", false},
+        {"", false},
+        {"ANN@RELAVO.TEST", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Utils::isValidEmail(QString::fromUtf8(c.text)), c.valid) << c.text;
+}
+
+TEST(AccountValidationTest, PressingTheButtonShowsTheToastsOfTheFailingFieldsAndSendsNothing) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    struct Case {
+        const char *page;
+        QStringList fields; // in field order
+        QStringList toasts;
+    };
+    const QString name = QStringLiteral("Please enter your Name!");
+    const QString noEmail = QStringLiteral("Please enter your email!");
+    const QString badEmail = QStringLiteral("Please enter valid email!");
+    const QString noPassword = QStringLiteral("Please enter your password!");
+    const QString shortPassword = QStringLiteral("Password should be more than 9 characters!");
+    const QString mismatch = QStringLiteral("Passwords Do Not Match!");
+    const std::vector<Case> cases{
+        {"login", {"", ""}, {noEmail, noPassword}},
+        {"login", {"ann@relavo.t", "x"}, {badEmail}},
+        {"login", {" ann@relavo.test", "x"}, {badEmail}},
+        {"login", {"ann@relavo.test", ""}, {noPassword}},
+        {"signup", {"", "", "", ""}, {name, noEmail, noPassword, noPassword}},
+        {"signup", {"", "ann@relavo.test", "123456789", "123456789"}, {name}},
+        {"signup", {"Ann", "ann@relavo.test", "12345678", "12345678"}, {shortPassword}},
+        {"signup", {"Ann", "ann@relavo.test", "Secret-abc", "secret-abc"}, {mismatch}},
+        {"reset", {""}, {noEmail}},
+        {"reset", {"ann@"}, {badEmail}},
+        {"newpassword", {"12345678"}, {shortPassword}},
+        {"newpassword", {""}, {noPassword}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.fields.join('|').toStdString());
+        DesktopToast::queue().clear();
+        host.service.dev("DELETE", "/dev/requests");
+        std::unique_ptr<AccountPage> page;
+        QList<WidgetTextFormField *> fields;
+        std::function<QCoro::Task<>()> submit;
+        const QString kind = QString::fromUtf8(c.page);
+        if (kind == "login") {
+            auto *login = new ScreenLogin;
+            fields = {login->emailField(), login->passwordField()};
+            submit = [login] { return login->_submitForm(); };
+            page.reset(login);
+        } else if (kind == "signup") {
+            auto *signUp = new ScreenSignUp;
+            fields = {signUp->nameField(), signUp->emailField(), signUp->passwordField(),
+                      signUp->confirmField()};
+            submit = [signUp] { return signUp->_submitForm(); };
+            page.reset(signUp);
+        } else if (kind == "reset") {
+            auto *reset = new ScreenResetPassword;
+            fields = {reset->emailField()};
+            submit = [reset] { return reset->_submitForm(); };
+            page.reset(reset);
+        } else {
+            auto *update = new ScreenPasswordUpdate;
+            fields = {update->passwordField()};
+            submit = [update] { return update->_submitForm(); };
+            page.reset(update);
+        }
+        for (int i = 0; i < fields.size(); ++i)
+            fields[i]->controller()->setText(c.fields[i]);
+        runTask(submit());
+        EXPECT_EQ(AccountHost::toasts(), c.toasts);
+        // The field itself never shows an error text.
+        for (WidgetTextFormField *field : fields)
+            EXPECT_TRUE(field->errorText().isEmpty());
+        EXPECT_EQ(host.navigator->depth(), 0) << "an overlay opened";
+        const auto requests = host.service.dev("GET", "/dev/requests").content();
+        EXPECT_TRUE(requests.empty()) << requests.dump();
+    }
+}
+
+TEST(DigitBoxTest, FocusMovesAlongTheRowAndBackOnDelete) {
+    DialogHost host;
+    appContext().authProvider().email = QStringLiteral("ann@relavo.test");
+    auto *page = new ScreenVerifyEmail(false);
+    host.navigator->push(page);
+    page->focusFirstField();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->box(0)->hasFocus(); }));
+
+    struct Step {
+        int box;        // where the key goes
+        Qt::Key key;    // a digit or Backspace
+        int focusAfter; // which box has the focus then
+    };
+    const std::vector<Step> steps{
+        {0, Qt::Key_7, 1},         {1, Qt::Key_A, 1}, // letters are dropped
+        {1, Qt::Key_3, 2},         {2, Qt::Key_1, 3},         {3, Qt::Key_9, 3},
+        {2, Qt::Key_Backspace, 1}, {0, Qt::Key_Backspace, 0},
+    };
+    for (const Step &step : steps) {
+        page->box(step.box)->setFocus();
+        page->box(step.box)->end(false);
+        QTest::keyClick(page->box(step.box), step.key);
+        EXPECT_TRUE(page->box(step.focusAfter)->hasFocus())
+            << "after key " << step.key << " in box " << step.box;
+    }
+    EXPECT_EQ(page->GetFourDigits(), QStringLiteral("39"));
+
+    // Three digits: submit sends nothing and shows nothing.
+    for (int i = 0; i < 4; ++i)
+        page->box(i)->clear();
+    for (int i = 0; i < 3; ++i)
+        page->box(i)->setText(QStringLiteral("1"));
+    DesktopToast::queue().clear();
+    runTask(page->_submitForm());
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_TRUE(AccountHost::toasts().isEmpty());
+
+    // A pasted code: four digits fill the row; anything else keeps one digit or nothing.
+    const struct {
+        const char *clipboard;
+        const char *code;
+    } pastes[] = {{"4821", "4821"}, {" 1234\n", "1234"}, {"48213", "4"}, {"ab", ""}};
+    for (const auto &paste : pastes) {
+        for (int i = 0; i < 4; ++i)
+            page->box(i)->clear();
+        page->box(0)->setFocus();
+        QApplication::clipboard()->setText(QString::fromUtf8(paste.clipboard));
+        QTest::keySequence(page->box(0), QKeySequence::Paste);
+        EXPECT_EQ(page->GetFourDigits(), QString::fromUtf8(paste.code)) << paste.clipboard;
+    }
+}
+
+TEST(WelcomePanelTest, ArrowsAndDotsFollowTheCurrentPage) {
+    DialogHost host;
+    auto *panel = new ScreenLeftSidePanel;
+    host.navigator->push(panel);
+    const auto greenDot = [&] { return int(panel->dotColors().indexOf(Styles::accentGreen)); };
+    EXPECT_EQ(panel->currentPageIndex(), 0);
+    EXPECT_FALSE(panel->leftArrow(0)->isVisible());
+    EXPECT_TRUE(panel->rightArrow(0)->isVisible());
+    for (int expected = 1; expected <= 3; ++expected) {
+        QTest::mouseClick(panel->rightArrow(expected - 1), Qt::LeftButton);
+        EXPECT_EQ(panel->currentPageIndex(), expected);
+        EXPECT_EQ(greenDot(), expected);
+        EXPECT_EQ(panel->pager()->animation().duration(), 500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->pager()->isMoving(); }));
+    }
+    EXPECT_TRUE(panel->leftArrow(3)->isVisible());
+    EXPECT_FALSE(panel->rightArrow(3)->isVisible());
+    QTest::mouseClick(panel->leftArrow(3), Qt::LeftButton);
+    EXPECT_EQ(panel->currentPageIndex(), 2);
+    EXPECT_EQ(panel->titleLine(3)->fullText(),
+              QStringLiteral("Tap on any of your saved clips to copy"));
+    EXPECT_EQ(panel->titleLine(0)->fullText(),
+              QStringLiteral("Install Relavo on all your devices "));
+}
+
+TEST(TypingLineTest, TypesOutRestsAndRepeatsAndAClickShowsItWhole) {
+    TypingLabel line(QStringLiteral("abc"), 2, 3000);
+    EXPECT_EQ(line.text(), QString());
+    EXPECT_EQ(line.timer().interval(), TypingLabel::letterIntervalMs);
+    line.tick();
+    EXPECT_EQ(line.text(), QStringLiteral("a"));
+    line.tick();
+    line.tick();
+    EXPECT_EQ(line.text(), QStringLiteral("abc"));
+    EXPECT_EQ(line.timer().interval(), 3000); // the rest before the next run
+    line.tick();
+    EXPECT_EQ(line.text(), QString());
+    EXPECT_EQ(line.runsStarted(), 2);
+    QTest::mouseClick(&line, Qt::LeftButton);
+    EXPECT_EQ(line.text(), QStringLiteral("abc"));
+    EXPECT_FALSE(line.timer().isActive()); // that was the last run
+}
+
+TEST(StringExtensionTest, CapitalizeLowersTheRest) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {"windows", "Windows"}, {"ANDROID", "Android"}, {"iOS", "Ios"}, {"x", "X"}, {"", ""}};
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(StringExtension::capitalize(in), out) << in.toStdString();
+}
+
+TEST(ThemeTest, TheWindowTakesTheThemeColoursAndTextStyles) {
+    const ThemeData &light = Styles::lightTheme();
+    const ThemeData &dark = Styles::darkTheme();
+    EXPECT_EQ(light.palette.color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(dark.palette.color(QPalette::Window), QColor(0x10, 0x1D, 0x25));
+    EXPECT_EQ(light.titleLarge.color, QColor(0x33, 0x33, 0x33));
+    EXPECT_EQ(light.titleLarge.weight, QFont::Bold);
+    EXPECT_EQ(dark.bodyMedium.color, QColor(Qt::white));
+    EXPECT_EQ(dark.bodySmall.color, QColor(Qt::black));
+    EXPECT_EQ(dark.chipColor, QColor(0x23, 0x2D, 0x36));
+    EXPECT_TRUE(Styles::buttonStyle().contains(QStringLiteral("#7ACB00")));
+    EXPECT_TRUE(light.styleSheet.contains(QStringLiteral("rvField")));
+}
