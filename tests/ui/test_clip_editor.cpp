@@ -33,6 +33,10 @@
 
 using Json = nlohmann::ordered_json;
 
+static void PrintTo(const QString &value, std::ostream *out) {
+    *out << '"' << value.toStdString() << '"';
+}
+
 namespace {
 const QString favouriteCountLimit =
     QStringLiteral("Favorite Clip Count Limit of Your Plan has reached. Please Upgrade Your "
@@ -242,7 +246,7 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
          {"Clip Updated Successfully!"},
          std::nullopt,
          edit,
-         "first clip, edited",
+         "first clip, edited ",
          true,
          0},
         {"save an unchanged clip",
@@ -754,7 +758,7 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
     harness.settle();
     harness.run({Action::Type, QStringLiteral("walk text, edited")});
     harness.run({Action::Save, QString()});
-    EXPECT_TRUE(updated.wait(5000) || !updated.isEmpty());
+    EXPECT_TRUE(!updated.isEmpty() || updated.wait(5000));
     EXPECT_EQ(record->content, QStringLiteral("walk text, edited"));
 
     shown.setClip(record);

@@ -565,6 +565,7 @@ QCoro::Task<> ScreenClipEditor::lockWithTitle() {
     co_await CallClipContorllerAPI();
     if (!self) co_return;
     // The flags as the saved clip now has them: a locked clip leaves the editor.
+    m_redrawPending = true;
     redrawNow();
     if (m_locked) appContext().clipEditorProvider().setClip(nullptr);
 }
