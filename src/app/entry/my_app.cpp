@@ -3,10 +3,19 @@
 #include "core/app_context.h"
 #include "core/navigator.h"
 #include "data/providers/theme_provider.h"
+#include "core/assets.h"
+#include "core/logging.h"
+#include "core/task_helpers.h"
 #include "entry/auth_checker.h"
+#include "platform/desktop_notifications.h"
+#include "platform/system_tray.h"
+#include "platform/window_manager.h"
+#include "screens/home/clip_capture.h"
+#include "screens/home/screen_navigation.h"
 #include "widgets/toast_bar.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget *window) : QWidget(window) {
@@ -23,11 +32,15 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     toastBar->raise();
     appContext().setNavigator(m_navigator);
     appContext().setAuthCheckerFactory([] { return new AuthChecker; });
+    appContext().setMainFrameFactory([] { return new ScreenNavigation; });
+    m_tray = new SystemTray(this);
+    m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, this);
 
     // The whole frame follows the theme holder.
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this, &MyApp::build);
     build();
     m_navigator->push(new AuthChecker);
+    startDetached(initSystemTray(), QStringLiteral("initSystemTray"));
 }
 
 MyApp::~MyApp() {
@@ -39,4 +52,31 @@ void MyApp::build() {
     theme.applyTheme();
     QApplication::setPalette(theme.themeData->palette);
     qApp->setStyleSheet(theme.themeData->styleSheet);
+}
+
+QCoro::Task<> MyApp::initSystemTray() {
+    const bool shown = m_tray->create(Assets::path(QStringLiteral("assets/images/logoNew.ico")));
+    m_tray->setTitle(QStringLiteral("Relavo"));
+    m_tray->setToolTip(QStringLiteral("Relavo"));
+    if (shown) DesktopNotifications::instance().setTrayIcon(m_tray->icon());
+
+    connect(m_tray, &SystemTray::clicked, this, [] { WindowManager::instance().show(); });
+    connect(m_tray, &SystemTray::otherEvent, this,
+            [](const QString &name) { qCInfo(lcPlatform).noquote() << "tray event" << name; });
+
+    auto *menu = new QMenu;
+    connect(menu->addAction(QStringLiteral("Show")), &QAction::triggered, this,
+            [] { WindowManager::instance().show(); });
+    connect(menu->addAction(QStringLiteral("Hide")), &QAction::triggered, this,
+            [] { WindowManager::instance().hide(); });
+    connect(menu->addAction(QStringLiteral("Close")), &QAction::triggered, this,
+            [] { ProcessExit::end(ProcessExit::Mode::Immediate, 0); });
+    connect(menu->addAction(QStringLiteral("Paste New Clip")), &QAction::triggered, this,
+            [this] { startDetached(_getCopiedText(), QStringLiteral("_getCopiedText")); });
+    m_tray->setContextMenu(menu);
+    co_return;
+}
+
+QCoro::Task<> MyApp::_getCopiedText() {
+    co_await m_trayCapture->_getCopiedText();
 }

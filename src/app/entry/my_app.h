@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
+class ClipCapture;
 class Navigator;
+class SystemTray;
 
 // The application root inside the main window: applies the theme and hosts the navigator,
 // whose first route is the session checker.
 class MyApp : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit MyApp(QWidget *window);
     ~MyApp() override;
 
@@ -17,6 +20,16 @@ public:
     // Re-applies the theme of the theme holder to the whole window.
     void build();
 
-private:
+    // Puts the icon and its menu in the notification area; started once the root exists.
+    QCoro::Task<> initSystemTray();
+    // "Paste New Clip": adds what the clipboard holds, window shown or not.
+    QCoro::Task<> _getCopiedText();
+
+    SystemTray *systemTray() const { return m_tray; }
+    ClipCapture &trayCapture() const { return *m_trayCapture; }
+
+  private:
     Navigator *m_navigator = nullptr;
+    SystemTray *m_tray = nullptr;
+    ClipCapture *m_trayCapture = nullptr;
 };

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/providers/clip_board_provider.h"
+#include "models/api_data_response.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class ClipListModel;
+class ClipListView;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+
+// What the all-clips and the favourites lists share: the search row, paging when the list is
+// scrolled to its very end, the refresh and expand buttons, and the loading and empty states.
+class ClipListPage : public QWidget {
+    Q_OBJECT
+  public:
+    ~ClipListPage() override;
+
+    // Fetch state; the page counter is the number of the next page to fetch.
+    int pageCounter = 0;
+    bool isLoading = false;
+    bool isNextPage = false;
+    bool isLoadingMore = false;
+    bool expandIcon = true;
+
+    // Runs the first fetch and empties both collections for it; called once the page is in place.
+    void start();
+    // Redraws from the state and the holder; reloads when the collection's refresh flag is set.
+    void rebuild();
+
+    QLineEdit *searchField() const { return m_search; }
+    ClipListView *listView() const { return m_list; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    QToolButton *expandButton() const { return m_expand; }
+    // Which body shows: the spinner, the list or the empty state.
+    enum class Body { Loading, List, Empty };
+    Body body() const;
+
+    void _onScroll(int value);
+    void _refreshData();
+    void _onSearchTextOnChange();
+    void focusSearch();
+
+  protected:
+    ClipListPage(ClipBoardProvider::Section section, QWidget *parent);
+
+    // Fetches the page given by the page counter with the current search text.
+    QCoro::Task<> fetchPage();
+    virtual QCoro::Task<APIDataResponse> callService(int page, QString text) = 0;
+    virtual QString operationName() const = 0;
+    virtual void onRefreshPressed() {}
+    virtual void onStarted() {}
+    // Empties the collection before a new first page.
+    virtual void clearForSearch() = 0;
+    ClipBoardProvider::Section section() const { return m_section; }
+    QString sectionName() const;
+    void clearInPlace();
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    void onRefresh();
+    void onExpand();
+    void placeRefreshButton();
+
+    ClipBoardProvider::Section m_section;
+    ClipListModel *m_model = nullptr;
+    QLineEdit *m_search = nullptr;
+    QToolButton *m_expand = nullptr;
+    QStackedWidget *m_body = nullptr;
+    ClipListView *m_list = nullptr;
+    QWidget *m_spinner = nullptr;
+    QWidget *m_empty = nullptr;
+    QToolButton *m_refresh = nullptr;
+    int m_lastScrollValue = 0;
+    bool m_rebuilding = false;
+};

@@ -1,0 +1,46 @@
+#include "screens/home/clips/screen_clip_section.h"
+
+#include "screens/home/clips/screen_all_clips_view.h"
+#include "screens/home/clips/screen_fav_clips_view.h"
+#include "services/socket_service.h"
+
+#include <QVBoxLayout>
+
+ScreenClipSection::ScreenClipSection(bool favouritesOnly, QWidget *parent)
+    : QWidget(parent), m_favouritesOnly(favouritesOnly) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    SocketService::instance().connectSocket();
+    listenEvents();
+    showList();
+}
+
+void ScreenClipSection::listenEvents() {
+    SocketIoClient *socket = SocketService::instance().socket();
+    if (!socket) return;
+    // Bound to the socket, not to this section: leaving for the settings keeps the lists up to
+    // date, and the next section's new socket takes these handlers away with the old one.
+    connect(socket, &SocketIoClient::eventReceived, socket,
+            [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
+                if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+            });
+}
+
+void ScreenClipSection::setFavouritesOnly(bool favouritesOnly) {
+    if (favouritesOnly == m_favouritesOnly && m_list) return;
+    m_favouritesOnly = favouritesOnly;
+    showList();
+}
+
+void ScreenClipSection::showList() {
+    if (m_list) delete m_list.data();
+    if (m_favouritesOnly)
+        m_list = new ScreenFavClipsView(this);
+    else
+        m_list = new ScreenAllClipsView(this);
+    layout()->addWidget(m_list);
+    m_list->start();
+}

@@ -1,0 +1,368 @@
+#include "screens/home/screen_navigation.h"
+
+#include "core/app_context.h"
+#include "core/assets.h"
+#include "core/logging.h"
+#include "core/task_helpers.h"
+#include "data/providers/clip_editor_provider.h"
+#include "data/providers/responsive_ui_provider.h"
+#include "data/providers/theme_provider.h"
+#include "platform/clipboard_watcher.h"
+#include "platform/system_tray.h"
+#include "platform/window_manager.h"
+#include "screens/home/clip_capture.h"
+#include "screens/home/clips/clip_list_page.h"
+#include "screens/home/clips/screen_clip_editor.h"
+#include "screens/home/clips/screen_clip_section.h"
+#include "services/preference_store.h"
+#include "utils/styles.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+const QColor navGrey{0xA4, 0xA1, 0xA1};
+const QColor iconGrey{0x9E, 0x9E, 0x9E};
+constexpr QSize minimumWindowSize(700, 400);
+
+QFont labelFont() {
+    QFont font(QStringLiteral("Roboto"));
+    font.setPointSize(10);
+    return font;
+}
+
+QPixmap tintedPicture(const QString &asset, QSize size, const QColor &color, qreal ratio) {
+    QPixmap source(Assets::path(asset));
+    if (source.isNull()) return {};
+    QPixmap pixmap = source.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(ratio);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(), pixmap.size()), color);
+    return pixmap;
+}
+
+// An icon over a label, centred in the button.
+void paintIconAndLabel(QWidget *widget, const QString &asset, QSize iconSize, const QString &label,
+                       const QColor &color, bool indicator) {
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(labelFont());
+    const int blockHeight = iconSize.height() + 2 + metrics.height();
+    const int top = (widget->height() - blockHeight) / 2;
+    if (indicator) {
+        // The rail's selection indicator: a pill behind the icon.
+        const QRectF pill(widget->width() / 2.0 - 24, top - 4, 48, iconSize.height() + 8);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Styles::lightNavbarIndicatorColor);
+        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    }
+    const QPixmap pixmap = tintedPicture(asset, iconSize, color, widget->devicePixelRatioF());
+    if (!pixmap.isNull()) painter.drawPixmap((widget->width() - iconSize.width()) / 2, top, pixmap);
+    painter.setFont(labelFont());
+    painter.setPen(color);
+    painter.drawText(QRect(0, top + iconSize.height() + 2, widget->width(), metrics.height()),
+                     Qt::AlignCenter, label);
+}
+
+QFrame *verticalDivider(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFixedWidth(1);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::Mid);
+    return line;
+}
+
+QWidget *unknownScreen(bool centred, QWidget *parent) {
+    auto *label = new QLabel(QStringLiteral("Unknown Screen"), parent);
+    label->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+} // namespace
+
+WidgetNavbarIcon *WidgetNavbarIcon::icon(const QString &asset, int width, int height,
+                                         const QString &label, QWidget *parent) {
+    return new WidgetNavbarIcon(asset, QSize(width, height), label, parent);
+}
+
+WidgetNavbarIcon::WidgetNavbarIcon(const QString &asset, QSize iconSize, const QString &label,
+                                   QWidget *parent)
+    : QAbstractButton(parent), m_asset(asset), m_iconSize(iconSize) {
+    setText(label);
+    setCheckable(true);
+    setAutoExclusive(false);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(60, 58);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void WidgetNavbarIcon::paintEvent(QPaintEvent *) {
+    paintIconAndLabel(this, m_asset, m_iconSize, text(), isChecked() ? Styles::brandGreen : navGrey,
+                      isChecked());
+}
+
+WidgetAddButton::WidgetAddButton(QWidget *parent) : QAbstractButton(parent) {
+    setText(QStringLiteral("Add"));
+    setToolTip(QStringLiteral("Add New Clip"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(60, 52);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void WidgetAddButton::setGreen(bool green) {
+    if (green == m_green) return;
+    m_green = green;
+    update();
+}
+
+void WidgetAddButton::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(labelFont());
+    const int top = (height() - 30 - metrics.height()) / 2;
+    const QPixmap pixmap =
+        tintedPicture(QStringLiteral("assets/images/plus.png"), QSize(30, 30),
+                      m_green ? Styles::brandGreen : iconGrey, devicePixelRatioF());
+    if (!pixmap.isNull()) painter.drawPixmap((width() - 30) / 2, top, pixmap);
+    painter.setFont(labelFont());
+    painter.setPen(m_green ? Styles::brandGreen : navGrey);
+    painter.drawText(QRect(0, top + 30, width(), metrics.height()), Qt::AlignCenter, text());
+}
+
+ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
+    m_capture = new ClipCapture(ClipCapture::Rules::Frame, this);
+
+    // The columns.
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+
+    auto *rail = new QWidget(this);
+    rail->setFixedWidth(60);
+    rail->setAutoFillBackground(true);
+    rail->setBackgroundRole(QPalette::Window);
+    auto *railLayout = new QVBoxLayout(rail);
+    railLayout->setContentsMargins(0, 0, 0, 0);
+    railLayout->setSpacing(4);
+    railLayout->addSpacing(50);
+    m_addButton = new WidgetAddButton(rail);
+    railLayout->addWidget(m_addButton, 0, Qt::AlignHCenter);
+    railLayout->addSpacing(10);
+    struct Entry {
+        const char *asset;
+        int side;
+        const char *label;
+    };
+    const Entry entries[] = {{"assets/images/homeTab.png", 25, "Clips"},
+                             {"assets/images/bookmark.png", 20, "Favourites"},
+                             {"assets/images/settingsNew.png", 20, "Settings"}};
+    for (const Entry &entry : entries) {
+        auto *button = WidgetNavbarIcon::icon(QString::fromLatin1(entry.asset), entry.side,
+                                              entry.side, QString::fromLatin1(entry.label), rail);
+        const int index = int(m_entries.size());
+        connect(button, &QAbstractButton::clicked, this, [this, index] { selectEntry(index); });
+        m_entries.append(button);
+        railLayout->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    railLayout->addStretch(1);
+    m_row->addWidget(rail);
+    m_row->addWidget(verticalDivider(this));
+    m_middleColumn = new QWidget(this);
+    auto *middleLayout = new QVBoxLayout(m_middleColumn);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    // The two columns share the free width 2:3 whatever their contents would like.
+    m_middleColumn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_row->addWidget(m_middleColumn, 2);
+    m_row->addWidget(verticalDivider(this));
+    m_detailColumn = new QWidget(this);
+    m_detailColumn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *detailLayout = new QVBoxLayout(m_detailColumn);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_row->addWidget(m_detailColumn, 3);
+
+    connect(m_addButton, &QAbstractButton::clicked, this, [this] {
+        appContext().responsiveUiProvider().setSettingMenuIndex(0);
+        startDetached(m_capture->_getCopiedText(), QStringLiteral("_getCopiedText"));
+    });
+    connect(m_capture, &ClipCapture::stateChanged, this, &ScreenNavigation::updateRail);
+    connect(&appContext().responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
+            &ScreenNavigation::scheduleRebuild);
+    connect(&appContext().themeProvider(), &ThemeProvider::changed, this,
+            &ScreenNavigation::scheduleRebuild);
+
+    // Ctrl+F goes to the search field of the list shown.
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (m_clipSection && m_clipSection->currentList())
+            m_clipSection->currentList()->focusSearch();
+    });
+
+    // Creation, in this order; none of the started steps is awaited here.
+    m_watcher = new ClipboardWatcher(this);
+    connect(m_watcher, &ClipboardWatcher::clipboardChanged, this, [this] {
+        startDetached(m_capture->onClipboardChanged(), QStringLiteral("onClipboardChanged"));
+    });
+    startDetached(m_capture->checkClipBoardStatus(), QStringLiteral("checkClipBoardStatus"));
+    connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
+            [this] { startDetached(onWindowClose(), QStringLiteral("onWindowClose")); });
+    startDetached(setWindowSizes(), QStringLiteral("setWindowSizes"));
+    setMenuIndexToInitial();
+    startDetached(m_capture->loadAutoCopyEnabled(), QStringLiteral("loadAutoCopyEnabled"));
+    startDetached(_init(), QStringLiteral("_init"));
+
+    rebuild();
+}
+
+ScreenNavigation::~ScreenNavigation() = default;
+
+void ScreenNavigation::setMenuIndexToInitial() {
+    appContext().responsiveUiProvider().setMenuIndexToInitial();
+}
+
+QCoro::Task<> ScreenNavigation::setWindowSizes() {
+    WindowManager &windows = WindowManager::instance();
+    const QSize size = windows.getSize();
+    windows.setMaximumSize(QSize(-1, -1));
+    windows.setMinimumSize(minimumWindowSize);
+    windows.setSize(size);
+    co_return;
+}
+
+QCoro::Task<> ScreenNavigation::_init() {
+    WindowManager::instance().setPreventClose(true);
+    scheduleRebuild();
+    co_return;
+}
+
+QCoro::Task<> ScreenNavigation::onWindowClose() {
+    if (PreferenceStore::readSetting(QStringLiteral("isBackground"))) {
+        // Keeps running: the channel and the clipboard watching go on; the tray brings it back.
+        WindowManager::instance().hide();
+        co_return;
+    }
+    WindowManager::instance().destroy();
+    ProcessExit::end(ProcessExit::Mode::Orderly, 0);
+}
+
+void ScreenNavigation::selectEntry(int index) {
+    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ui.setSettingMenuIndex(0);
+    ui.setSettingMenuIndex(index);
+    if (index == 2) ui.setSettingSubMenuIndex(0);
+    rebuild();
+    appContext().clipEditorProvider().setClipMethodToInitial();
+}
+
+void ScreenNavigation::scheduleRebuild() {
+    // Several changes in a row (a selection sets the section twice) make one rebuild.
+    if (m_rebuildPending) return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_rebuildPending) rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
+void ScreenNavigation::updateRail() {
+    const int section = appContext().responsiveUiProvider().settingMenuIndex;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        m_entries[i]->setChecked(i == section);
+        m_entries[i]->update();
+    }
+    m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar));
+}
+
+ScreenClipSection *ScreenNavigation::clipSection() const {
+    return m_clipSection;
+}
+
+bool ScreenNavigation::isDetailPaneShown() const {
+    return !m_detailColumn->isHidden();
+}
+
+void ScreenNavigation::setMiddle(QWidget *content) {
+    if (m_middle == content) return;
+    if (m_middle) delete m_middle.data();
+    m_middle = content;
+    m_middleColumn->layout()->addWidget(content);
+}
+
+void ScreenNavigation::setDetail(QWidget *content, const QString &kind) {
+    if (m_detail) delete m_detail.data();
+    m_detail = content;
+    m_detailKind = kind;
+    m_detailColumn->layout()->addWidget(content);
+}
+
+void ScreenNavigation::rebuild() {
+    m_rebuildPending = false;
+    const ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    const int section = ui.settingMenuIndex;
+    updateRail();
+
+    // The middle column: the clip section for the clips and favourites, which it keeps while
+    // the user moves between the two; the settings menu for the settings.
+    if (section == 2) {
+        if (m_clipSection || !m_middle) {
+            // The settings menu comes with the settings section; until then an empty column.
+            auto *menu = new QWidget(m_middleColumn);
+            menu->setObjectName(QStringLiteral("settingsMenu"));
+            setMiddle(menu);
+        }
+    } else {
+        const bool favouritesOnly = section == 1;
+        if (m_clipSection) {
+            m_clipSection->setFavouritesOnly(favouritesOnly);
+        } else {
+            auto *clips = new ScreenClipSection(favouritesOnly, m_middleColumn);
+            m_clipSection = clips;
+            setMiddle(clips);
+        }
+    }
+
+    // The detail pane, only with room for it and while it is open.
+    const int windowWidth = window() ? window()->width() : width();
+    const bool shown = windowWidth >= detailPaneMinimumWidth && ui.isExpanded;
+    if (!shown) {
+        m_detailColumn->hide();
+        return;
+    }
+    QString kind;
+    if (section == 0 || section == 1)
+        kind = QStringLiteral("editor");
+    else if (section == 2)
+        kind = QStringLiteral("settings/%1").arg(ui.settingSubMenuIndex);
+    else if (section == 3 || section == 4)
+        kind = QStringLiteral("unknown");
+    else
+        kind = QStringLiteral("unknown-centred");
+    if (kind != m_detailKind || !m_detail) {
+        QWidget *content = nullptr;
+        if (kind == QStringLiteral("editor")) {
+            content = new ScreenClipEditor(m_detailColumn);
+        } else if (section == 2) {
+            // The settings screens come with the settings section; until then an empty pane.
+            content = new QWidget(m_detailColumn);
+        } else {
+            content = unknownScreen(kind == QStringLiteral("unknown-centred"), m_detailColumn);
+        }
+        setDetail(content, kind);
+    }
+    m_detailColumn->show();
+}
+
+void ScreenNavigation::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const int windowWidth = window() ? window()->width() : width();
+    const bool wanted =
+        windowWidth >= detailPaneMinimumWidth && appContext().responsiveUiProvider().isExpanded;
+    if (wanted != isDetailPaneShown()) rebuild();
+}

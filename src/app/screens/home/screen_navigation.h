@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class ClipCapture;
+class ClipboardWatcher;
+class QHBoxLayout;
+class ScreenClipSection;
+
+// One entry of the navigation bar: an icon over its label, grey, or green when selected.
+class WidgetNavbarIcon : public QAbstractButton {
+    Q_OBJECT
+  public:
+    static WidgetNavbarIcon *icon(const QString &asset, int width, int height, const QString &label,
+                                  QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {60, 58}; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    WidgetNavbarIcon(const QString &asset, QSize iconSize, const QString &label, QWidget *parent);
+    QString m_asset;
+    QSize m_iconSize;
+};
+
+// The "Add" button of the navigation bar: green while a new copy waits to be added.
+class WidgetAddButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit WidgetAddButton(QWidget *parent = nullptr);
+    void setGreen(bool green);
+    bool isGreen() const { return m_green; }
+    QSize sizeHint() const override { return {60, 52}; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    bool m_green = false;
+};
+
+// The main frame of a signed-in user: the navigation bar, the section's list in the middle and
+// the detail pane on the right. While it exists it watches the clipboard and answers the
+// window's close button.
+class ScreenNavigation : public QWidget {
+    Q_OBJECT
+  public:
+    // The detail pane needs at least this window width.
+    static constexpr int detailPaneMinimumWidth = 520;
+
+    explicit ScreenNavigation(QWidget *parent = nullptr);
+    ~ScreenNavigation() override;
+
+    ClipCapture &capture() const { return *m_capture; }
+
+    void setMenuIndexToInitial();
+    QCoro::Task<> setWindowSizes();
+    QCoro::Task<> onWindowClose();
+    // Selecting navigation entry i.
+    void selectEntry(int index);
+    // Updates the columns from the holders and the window width.
+    void rebuild();
+
+    // What the frame shows (for tests and key handling).
+    ScreenClipSection *clipSection() const;
+    QWidget *middleContent() const { return m_middle; }
+    QWidget *detailContent() const { return m_detail; }
+    bool isDetailPaneShown() const;
+    WidgetAddButton *addButton() const { return m_addButton; }
+    WidgetNavbarIcon *navigationEntry(int index) const { return m_entries.value(index); }
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    QCoro::Task<> _init();
+    void scheduleRebuild();
+    void updateRail();
+    void setMiddle(QWidget *content);
+    void setDetail(QWidget *content, const QString &kind);
+
+    ClipCapture *m_capture = nullptr;
+    ClipboardWatcher *m_watcher = nullptr;
+    WidgetAddButton *m_addButton = nullptr;
+    QList<WidgetNavbarIcon *> m_entries;
+    QWidget *m_middleColumn = nullptr;
+    QWidget *m_detailColumn = nullptr;
+    QHBoxLayout *m_row = nullptr;
+    QPointer<QWidget> m_middle;
+    QPointer<ScreenClipSection> m_clipSection;
+    QPointer<QWidget> m_detail;
+    QString m_detailKind;
+    bool m_rebuildPending = false;
+};

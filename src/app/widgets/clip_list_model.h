@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/providers/clip_board_provider.h"
+
+#include <QAbstractListModel>
+
+// One of the holder's clip lists as rows of a list view. It follows the holder's row-level
+// signals, so a real-time event touches only the rows it concerns.
+//
+// The model never hands out the hidden part of a locked clip: a locked row offers its title and
+// nothing else of its content.
+class ClipListModel : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1, // locked clips only: the part before the first separator
+        PreviewRole,                  // unlocked clips only: the content
+        SourceLineRole,               // "Copied Via " + deviceOS (or "N/A")
+        DateTextRole,                 // "New" or the formatted createdDate
+        IsLockedRole,
+        IsFavouriteRole,
+        IsLoadingRowRole, // the last row while the next page loads
+    };
+
+    ClipListModel(ClipBoardProvider &holder, ClipBoardProvider::Section section,
+                  QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The clip of a row; null for the loading row or a row the holder no longer has.
+    ClipRef clipAt(int row) const;
+    int clipCount() const { return m_count; }
+
+    // Shows or removes the loading row at the end.
+    void setLoadingMore(bool on);
+    // For lists the holder changed without saying so (emptied in place).
+    void resync();
+
+    static QString lockedTitle(const QString &content);
+    static QString sourceLine(const ModelClipDetails &clip);
+    static QString dateText(const ModelClipDetails &clip);
+
+  private:
+    const QList<ClipRef> &list() const { return m_holder.clips(m_section); }
+
+    ClipBoardProvider &m_holder;
+    ClipBoardProvider::Section m_section;
+    // The row count the views know of; the holder changes its list before it signals.
+    int m_count = 0;
+    bool m_loadingMore = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QListView>
+
+class ClipListModel;
+class WidgetClipTile;
+
+// A clip list: tiles painted by WidgetClipTile, a light highlight while a tile is pressed, and
+// keyboard use (arrows move, Enter opens the selected clip).
+class ClipListView : public QListView {
+    Q_OBJECT
+  public:
+    explicit ClipListView(ClipListModel *model, QWidget *parent = nullptr);
+
+    ClipListModel *clipModel() const { return m_model; }
+    WidgetClipTile *tile() const { return m_tile; }
+
+    // Runs the tile's tap for a row, as a click or Enter does.
+    void openRow(int row);
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    void setPressed(const QModelIndex &index);
+
+    ClipListModel *m_model;
+    WidgetClipTile *m_tile;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/model_clip_details.h"
+
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+// One row of the clip lists, painted straight from the model: a short preview, where the clip
+// came from and when, and marks for favourite and locked clips. Painting instead of a widget per
+// row keeps lists of thousands of clips smooth.
+//
+// A locked clip shows only its title: under it sits a fixed filler text, blurred, with the lock
+// sign and "This note is locked." The hidden text is never painted, not even blurred.
+class WidgetClipTile : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    static constexpr int tileHeight = 100;
+    static inline const QString lockedText = QStringLiteral("This note is locked.");
+
+    explicit WidgetClipTile(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The row under the pointer while the button is held.
+    void setPressedIndex(const QModelIndex &index) { m_pressed = index; }
+    QModelIndex pressedIndex() const { return m_pressed; }
+
+    // Opening a clip from its tile: the editor drops what it showed, the detail pane opens, and
+    // the tapped clip (hidden while locked) takes its place.
+    static void tap(const ClipRef &clip, int index);
+
+  private:
+    void paintClip(QPainter *painter, const QRect &rect, const QModelIndex &index) const;
+    void paintLockedBody(QPainter *painter, const QRect &rect) const;
+    void paintLoadingRow(QPainter *painter, const QRect &rect) const;
+    QPixmap blurredFiller(int width, bool dark) const;
+
+    QPersistentModelIndex m_pressed;
+    mutable QHash<quint64, QPixmap> m_fillerCache;
+};

@@ -1,0 +1,429 @@
+// The clip lists against the stand-in service: paging at the very end of the list, search on
+// every keystroke, refresh, real-time inserts, and what a tile paints.
+#include "core/app_context.h"
+#include "data/providers/clip_board_provider.h"
+#include "data/providers/clip_editor_provider.h"
+#include "data/providers/counter_provider.h"
+#include "data/providers/responsive_ui_provider.h"
+#include "screens/home/clips/screen_all_clips_view.h"
+#include "screens/home/clips/screen_clip_section.h"
+#include "screens/home/clips/screen_fav_clips_view.h"
+#include "services/api_service.h"
+#include "services/socket_service.h"
+#include "support/run_task.h"
+#include "support/signed_in_client.h"
+#include "utils/date_format.h"
+#include "utils/device_string.h"
+#include "widgets/clip_list_model.h"
+#include "widgets/clip_list_view.h"
+#include "widgets/widget_clip_tile.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+QString text(const Json &value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+class ClipListsTest : public testing::Test {
+  protected:
+    void startClient(const Json &seed = Json::object()) {
+        ASSERT_TRUE(client.start(seed)) << client.service().log().toStdString();
+    }
+
+    // The list fetches the service received, as (path, page, search text), oldest first.
+    struct Fetch {
+        QString path;
+        int page = -1;
+        QString value;
+    };
+    std::vector<Fetch> fetches() {
+        std::vector<Fetch> result;
+        for (const Json &request : client.requests()) {
+            const QString path = text(request["path"]);
+            if (!path.startsWith(QStringLiteral("/api/Clip/Select/"))) continue;
+            const QUrlQuery query(text(request["rawQuery"]));
+            result.push_back({path, query.queryItemValue(QStringLiteral("nextPage")).toInt(),
+                              query.queryItemValue(QStringLiteral("value"), QUrl::FullyDecoded)});
+        }
+        return result;
+    }
+
+    template <typename View> View *showList(QSize size = {400, 330}) {
+        auto *view = new View(client.window());
+        view->setWindowFlag(Qt::Window);
+        view->resize(size);
+        view->show();
+        view->start();
+        return view;
+    }
+
+    static bool idle(ClipListPage *view) {
+        return QTest::qWaitFor([view] { return !view->isLoading && !view->isLoadingMore; });
+    }
+
+    // Scrolls to the very end once the list has laid out its rows.
+    static void scrollToEnd(ClipListPage *view, int rows) {
+        QListView *list = view->listView();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return list->model()->rowCount() == rows && list->verticalScrollBar()->maximum() > 0 &&
+                   list->verticalScrollBar()->maximum() >=
+                       (rows * WidgetClipTile::tileHeight - list->viewport()->height() - 1);
+        })) << "rows "
+            << list->model()->rowCount();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    }
+
+    SignedInClient client;
+};
+} // namespace
+
+TEST_F(ClipListsTest, PagesOfTenAreFetchedEachTimeTheEndIsReached) {
+    startClient({{"generateClips", 25}});
+    auto *view = showList<ScreenAllClipsView>();
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    QAbstractItemModelTester tester(view->listView()->model());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clips.allClips.size() == 10; }));
+    ASSERT_TRUE(idle(view));
+    for (const int expected : {20, 25, 25}) {
+        scrollToEnd(view, int(clips.allClips.size()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isLoadingMore; }) || view->pageCounter > 0);
+        ASSERT_TRUE(idle(view));
+        EXPECT_EQ(clips.allClips.size(), expected);
+    }
+    EXPECT_EQ(view->pageCounter, 4);
+    const auto sent = fetches();
+    ASSERT_EQ(sent.size(), 4u);
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_EQ(sent[page].path, QStringLiteral("/api/Clip/Select/List"));
+        EXPECT_EQ(sent[page].page, page);
+    }
+    // The loading row is gone once the fetches have ended.
+    EXPECT_EQ(view->listView()->model()->rowCount(), 25);
+}
+
+TEST_F(ClipListsTest, AListShorterThanTheViewNeverAsksForASecondPage) {
+    startClient({{"generateClips", 3}});
+    auto *view = showList<ScreenAllClipsView>({400, 700});
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return appContext().clipBoardProvider().allClips.size() == 3; }));
+    ASSERT_TRUE(idle(view));
+    view->listView()->verticalScrollBar()->setValue(
+        view->listView()->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fetches().size(), 1u);
+    EXPECT_EQ(view->body(), ClipListPage::Body::List);
+}
+
+TEST_F(ClipListsTest, EveryKeystrokeSendsAFirstPageSearchWithTheTextSoFar) {
+    startClient({{"clips", {"cats & dogs", "a b", "other"}}});
+    struct Case {
+        const char *typed;
+    };
+    for (const Case &c : {Case{"&"}, Case{"a b"}, Case{" & "}, Case{"cat"}}) {
+        SCOPED_TRACE(c.typed);
+        auto *view = showList<ScreenAllClipsView>();
+        ASSERT_TRUE(idle(view));
+        client.clearRequests();
+        const QString typed = QString::fromUtf8(c.typed);
+        QTest::keyClicks(view->searchField(), typed);
+        // Fetches overlap while typing; wait until every one has reached the service.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fetches().size() >= size_t(typed.size()); }));
+        ASSERT_TRUE(idle(view));
+        const auto sent = fetches();
+        ASSERT_EQ(sent.size(), size_t(typed.size()));
+        for (int i = 0; i < typed.size(); ++i) {
+            EXPECT_EQ(sent[i].page, 0);
+            EXPECT_EQ(sent[i].value, typed.left(i + 1));
+        }
+        delete view;
+    }
+}
+
+TEST_F(ClipListsTest, SearchResultsReplaceTheList) {
+    startClient({{"clips", {"cats & dogs", "a b", "other"}}});
+    auto *view = showList<ScreenFavClipsView>();
+    auto *all = showList<ScreenAllClipsView>();
+    ASSERT_TRUE(idle(all));
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ASSERT_EQ(clips.allClips.size(), 3);
+    QTest::keyClicks(all->searchField(), QStringLiteral("& d"));
+    ASSERT_TRUE(idle(all));
+    ASSERT_EQ(clips.allClips.size(), 1);
+    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("cats & dogs"));
+    EXPECT_EQ(all->listView()->model()->rowCount(), 1);
+    delete view;
+}
+
+TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {
+    startClient({{"clips", Json::array({"one", Json{{"content", "two"}, {"isFavourite", true}}})}});
+    struct Case {
+        bool all;
+        int clicks;
+        const char *path;
+    };
+    for (const Case &c :
+         {Case{true, 1, "/api/Clip/Select/List"}, Case{false, 0, "/api/Clip/Select/Favorite"}}) {
+        SCOPED_TRACE(c.path);
+        ClipListPage *view = c.all ? static_cast<ClipListPage *>(showList<ScreenAllClipsView>())
+                                   : showList<ScreenFavClipsView>();
+        ASSERT_TRUE(idle(view));
+        // The editor holds a listed clip; a refresh makes it a clip without id.
+        ClipEditorProvider &editor = appContext().clipEditorProvider();
+        const ClipRef held = (c.all ? appContext().clipBoardProvider().allClips
+                                    : appContext().clipBoardProvider().favClips)
+                                 .value(0);
+        ASSERT_TRUE(held);
+        editor.setClip(held);
+        client.clearRequests();
+        const int before = appContext().counterProvider().clickedCount;
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fetches().empty(); }));
+        ASSERT_TRUE(idle(view));
+        EXPECT_EQ(appContext().counterProvider().clickedCount - before, c.clicks);
+        const auto sent = fetches();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].path, QString::fromLatin1(c.path));
+        EXPECT_EQ(sent[0].page, 0);
+        EXPECT_FALSE(held->id.has_value());
+        EXPECT_FALSE(appContext().clipBoardProvider().refreshAllClips);
+        EXPECT_FALSE(appContext().clipBoardProvider().refreshFavClips);
+        EXPECT_EQ(view->body(), ClipListPage::Body::List);
+        delete view;
+    }
+}
+
+TEST_F(ClipListsTest, AnEmptyAccountShowsTheEmptyState) {
+    startClient();
+    auto *view = showList<ScreenAllClipsView>();
+    EXPECT_EQ(view->body(), ClipListPage::Body::Loading);
+    ASSERT_TRUE(idle(view));
+    EXPECT_EQ(view->body(), ClipListPage::Body::Empty);
+}
+
+TEST_F(ClipListsTest, TheExpandButtonTogglesTheDetailPane) {
+    startClient();
+    auto *view = showList<ScreenAllClipsView>();
+    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    const bool before = ui.isExpanded;
+    QTest::mouseClick(view->expandButton(), Qt::LeftButton);
+    EXPECT_EQ(ui.isExpanded, !before);
+    EXPECT_EQ(view->expandIcon, ui.isExpanded);
+}
+
+TEST_F(ClipListsTest, AClipAddedOnAnyDeviceBecomesTheFirstRow) {
+    startClient({{"generateClips", 2}});
+    auto *section = new ScreenClipSection(false, client.window());
+    section->setWindowFlag(Qt::Window);
+    section->resize(400, 500);
+    section->show();
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        auto *socket = SocketService::instance().socket();
+        return socket && socket->isConnected();
+    }));
+    ClipListPage *list = section->currentList();
+    ASSERT_TRUE(idle(list));
+    ASSERT_EQ(list->listView()->model()->rowCount(), 2);
+
+    // A clip is added: the service sends it back on the real-time channel.
+    ModelClipDetails clip;
+    clip.userId = client.userId();
+    clip.userEmail = client.email();
+    clip.deviceId = Utils::getDeviceString();
+    clip.contentType = QStringLiteral("text");
+    clip.content = QStringLiteral("from the phone");
+    clip.deviceOS = QStringLiteral("Android");
+    clip.isEncrypted = false;
+    clip.isFavourite = false;
+    const APIDataResponse added = runTask(APIService::clipController(clip, QStringLiteral("add")));
+    ASSERT_EQ(added.status, QStringLiteral("Success"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->listView()->model()->rowCount() == 3; }));
+    EXPECT_EQ(list->listView()->model()->index(0, 0).data().toString(),
+              QStringLiteral("from the phone"));
+    delete section;
+}
+
+TEST(ClipRowTexts, SourceAndDateFollowWhatTheClipHolds) {
+    struct Case {
+        std::optional<QString> deviceOS;
+        std::optional<QString> createdDate;
+        const char *source;
+        bool isNew;
+    };
+    for (const Case &c : {Case{std::nullopt, std::nullopt, "Copied Via N/A", true},
+                          Case{QStringLiteral("Android"), QStringLiteral("2024-03-05T10:07:00"),
+                               "Copied Via Android", false}}) {
+        ModelClipDetails clip;
+        clip.deviceOS = c.deviceOS;
+        clip.createdDate = c.createdDate;
+        EXPECT_EQ(ClipListModel::sourceLine(clip), QString::fromLatin1(c.source));
+        EXPECT_EQ(ClipListModel::dateText(clip) == QStringLiteral("New"), c.isNew);
+    }
+}
+
+TEST(ClipRowTexts, DatesShowLocalTimeForServiceTimesAndUtcForMarkedOnes) {
+    // A fixed zone an hour east of UTC, as on a PC in central Europe in March.
+    qputenv("TZ", "UTC-1");
+    tzset();
+    struct Case {
+        const char *input;
+        const char *shown;
+    };
+    for (const Case &c : {Case{"2024-03-05T10:07:00", "2024-3-5  11:07 AM"},
+                          Case{"2024-03-05T23:30:00", "2024-3-6  12:30 AM"},
+                          Case{"2024-12-31T09:05:00.123", "2024-12-31  10:05 AM"},
+                          Case{"2024-03-05T20:00:00Z", "2024-3-5  8:00 PM"},
+                          Case{"2024-03-05T20:00:00+02:00", "2024-3-5  6:00 PM"}}) {
+        EXPECT_EQ(Utils::getFormatedDate(QString::fromLatin1(c.input)),
+                  QString::fromLatin1(c.shown))
+            << c.input;
+    }
+    qunsetenv("TZ");
+    tzset();
+}
+
+namespace {
+// A paint device that keeps every text drawn on it, so a test can tell what a tile painted.
+class TextRecorder : public QPaintDevice {
+  public:
+    class Engine : public QPaintEngine {
+      public:
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        // Shapes are not of interest; the base versions call each other.
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override {
+            texts.append(item.text());
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return 400;
+        case PdmHeight:
+            return 120;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 1000;
+        }
+    }
+
+  private:
+    mutable Engine m_engine;
+};
+} // namespace
+
+TEST_F(ClipListsTest, ALockedTileShowsItsTitleAndNeverItsHiddenText) {
+    startClient();
+    struct Case {
+        const char *content;
+        bool locked;
+        const char *title;      // expected among the painted texts
+        const char *neverShown; // must appear in no painted text
+    };
+    const Case cases[] = {
+        {"Notes/*~*/42/*~*/the hidden words", true, "Notes", "hidden words"},
+        {"  Just a title  ", true, "Just a title", "  Just"},
+        {"Bank/*~*/", true, "Bank", "/*~*/"},
+        {"plain words", false, "plain words", "This note is locked."},
+    };
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content);
+        auto clip = std::make_shared<ModelClipDetails>();
+        clip->id = 1;
+        clip->content = QString::fromUtf8(c.content);
+        clip->isEncrypted = c.locked;
+        clip->isFavourite = false;
+        clips.addAllClips({clip}, QStringLiteral("All"));
+        ClipListModel model(clips, ClipBoardProvider::Section::All);
+        WidgetClipTile tile;
+        TextRecorder device;
+        {
+            QPainter painter(&device);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 400, WidgetClipTile::tileHeight);
+            tile.paint(&painter, option, model.index(0));
+        }
+        const QString painted = device.texts().join(QLatin1Char('\n'));
+        EXPECT_TRUE(painted.contains(QString::fromUtf8(c.title))) << painted.toStdString();
+        EXPECT_EQ(painted.contains(WidgetClipTile::lockedText), c.locked);
+        EXPECT_FALSE(painted.contains(QString::fromUtf8(c.neverShown))) << painted.toStdString();
+        // Nothing the model hands out for a locked row carries the hidden part either.
+        if (c.locked) {
+            for (int role = Qt::DisplayRole; role <= ClipListModel::IsLoadingRowRole; ++role)
+                EXPECT_FALSE(
+                    model.index(0).data(role).toString().contains(QString::fromUtf8(c.neverShown)))
+                    << role;
+        }
+    }
+}
+
+TEST_F(ClipListsTest, TappingTwoTilesLeavesTheSecondInTheEditor) {
+    startClient({{"clips", Json::array({"first", "second",
+                                        Json{{"content", "Title/*~*/x"},
+                                             {"isEncrypted", true},
+                                             {"title", "Title"}}})}});
+    auto *view = showList<ScreenAllClipsView>({400, 500});
+    ASSERT_TRUE(idle(view));
+    ClipListView *list = view->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }));
+    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ui.isExpanded = false;
+    const int before = appContext().counterProvider().clickedCount;
+    const auto clickRow = [&](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    clickRow(1);
+    clickRow(0);
+    ClipEditorProvider &editor = appContext().clipEditorProvider();
+    ASSERT_TRUE(editor.clip);
+    const ClipRef first = appContext().clipBoardProvider().allClips[0];
+    EXPECT_EQ(editor.clip, first);
+    EXPECT_EQ(editor.isClipHidden, first->isEncrypted.value_or(false));
+    EXPECT_EQ(appContext().counterProvider().clickedCount - before, 2);
+    EXPECT_TRUE(ui.isExpanded);
+    EXPECT_FALSE(list->tile()->pressedIndex().isValid());
+
+    // Arrows move through the list and Enter opens the selected clip.
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    const ClipRef third = appContext().clipBoardProvider().allClips[2];
+    EXPECT_EQ(editor.clip, third);
+    EXPECT_EQ(editor.isClipHidden, third->isEncrypted.value_or(false));
+}
