@@ -44,6 +44,8 @@ void SocketService::connectSocket() {
 }
 
 void SocketService::registerUser() {
+    // A connection can come up after the holders are gone (the end of a run); nobody to register.
+    if (!appContext().hasHolders()) return;
     const AuthProvider &auth = appContext().authProvider();
     if (!m_socket || !auth.authResponse || !auth.authResponse->user) return;
     const qint64 id = auth.authResponse->user->id.value_or(0);
