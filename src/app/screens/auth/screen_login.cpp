@@ -1,5 +1,6 @@
 #include "screens/auth/screen_login.h"
 
+#include "screens/auth/account_request.h"
 #include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
@@ -83,14 +84,7 @@ void ScreenLogin::focusFirstField() {
 }
 
 ModelAuthRequest ScreenLogin::_getObject() const {
-    ModelAuthRequest request;
-    request.user.email = m_email->text();
-    request.user.password = m_password->text();
-    request.device.platform = QStringLiteral("Desktop");
-    request.device.os = QStringLiteral("Windows");
-    request.device.deviceId = Utils::getDeviceString();
-    request.device.relavoVersion = Utils::getAppVersion();
-    return request;
+    return accountRequest(m_email->text(), m_password->text());
 }
 
 void ScreenLogin::setBusy(bool busy) {
