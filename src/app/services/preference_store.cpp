@@ -97,8 +97,13 @@ void PreferenceStore::flush() {
     QThreadPool::globalInstance()->waitForDone();
 }
 
-bool PreferenceStore::readSetting(const QString &key) {
+bool PreferenceStore::readSetting(AppSetting setting) {
+    const QString key = settingKey(setting);
     const auto row = LocalDatabaseServices::getAuthValues();
     if (get(key) == QStringLiteral("1")) return true;
     return row && row->value(key).toString() == QStringLiteral("1");
+}
+
+void PreferenceStore::writeSetting(AppSetting setting, bool on) {
+    set(settingKey(setting), on ? QStringLiteral("1") : QStringLiteral("0"));
 }

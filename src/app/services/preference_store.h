@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/app_setting.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,5 +19,7 @@ void flush();
 // A setting ("isAutoCopy", "isSound", "isBackground", "isDarkMode") is on when the store holds
 // "1" under its key; otherwise when the authentication row exists and its column of the same
 // name reads "1"; off in every other case. The row is read first, then the preference.
-bool readSetting(const QString &key);
+bool readSetting(AppSetting setting);
+// Writes a setting's preference as "1" or "0" (the row is the caller's second step).
+void writeSetting(AppSetting setting, bool on);
 } // namespace PreferenceStore

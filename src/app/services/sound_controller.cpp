@@ -12,7 +12,7 @@ QSoundEffect *SoundController::s_audioPlayer = nullptr;
 QSoundEffect *SoundController::audioPlayer() { return s_audioPlayer; }
 
 void SoundController::playSound() {
-    if (!PreferenceStore::readSetting(QStringLiteral("isSound"))) return;
+    if (!PreferenceStore::readSetting(AppSetting::Sound)) return;
     if (!s_audioPlayer) {
         // Created on first use: the audio back-end is not worth loading for users without sound.
         s_audioPlayer = new QSoundEffect(QCoreApplication::instance());

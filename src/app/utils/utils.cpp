@@ -2,4 +2,4 @@
 
 #include "services/preference_store.h"
 
-bool Utils::getThemeLocally() { return PreferenceStore::readSetting(QStringLiteral("isDarkMode")); }
+bool Utils::getThemeLocally() { return PreferenceStore::readSetting(AppSetting::DarkMode); }

@@ -277,7 +277,7 @@ QString AuthProvider::checkUserAccessToken() {
     return {};
 }
 
-void AuthProvider::signOut() {
+void AuthProvider::signOut(SignOutCause cause) {
     LaunchAtStartup::disable();
     LocalDatabaseServices::deleteAuthValue();
     ThemeProvider &theme = appContext().themeProvider();
@@ -286,6 +286,7 @@ void AuthProvider::signOut() {
     isAuthenticated = false;
     authResponse.reset();
     notifyListeners();
+    emit signedOut(cause);
 }
 
 const QString AuthProvider::emailNotVerifiedMessage = QStringLiteral(

@@ -9,6 +9,19 @@
 
 #include <optional>
 
+// Why a session ended; the application root closes the channel, clears the clip stores and
+// shows the account pages whatever the cause, the cause only tells the rest apart.
+enum class SignOutCause {
+    // The sign-out confirmation.
+    UserRequest,
+    // The service refused the session (an answer 401, also the delayed one, or the token check).
+    Unauthorized,
+    // A confirmed token together with a critical update.
+    CriticalUpdate,
+    AccountRemoved,
+    PasswordChanged,
+};
+
 // The signed-in session and the few texts the account pages hand to each other. The session is
 // kept in two places, the local database row and the preference store; either restores it.
 class AuthProvider : public ChangeNotifier {
@@ -39,7 +52,9 @@ class AuthProvider : public ChangeNotifier {
     void saveLocalDataInSharedPreferences(const ModelLocalAuthValues &values);
     // The access token for request headers, or "" without a session.
     QString checkUserAccessToken();
-    void signOut();
+    // Removes both stored copies and clears the holder, then says so with signedOut. Screens
+    // never navigate after it: the application root does.
+    void signOut(SignOutCause cause = SignOutCause::UserRequest);
 
     // Signs in from the sign-in page and acts on the answer: a session is stored (and a fresh
     // session checker takes over), an unverified account is sent to the verification page, and
@@ -51,6 +66,7 @@ class AuthProvider : public ChangeNotifier {
     static const QString deviceLimitMessage;
 
   signals:
+    void signedOut(SignOutCause cause);
     // The service refused the sign-in until the address is verified.
     void emailNotVerified();
     // The account has as many devices as its plan allows.

@@ -22,6 +22,5 @@ void ThemeProvider::toggleThemeMode() {
 }
 
 void ThemeProvider::saveThemeLocally() {
-    PreferenceStore::set(QStringLiteral("isDarkMode"),
-                         isDark() ? QStringLiteral("1") : QStringLiteral("0"));
+    PreferenceStore::writeSetting(AppSetting::DarkMode, isDark());
 }

@@ -52,7 +52,7 @@ QCoro::Task<> ClipCapture::checkClipBoardStatus() {
 }
 
 QCoro::Task<> ClipCapture::loadAutoCopyEnabled() {
-    const bool setting = PreferenceStore::readSetting(QStringLiteral("isAutoCopy"));
+    const bool setting = PreferenceStore::readSetting(AppSetting::AutoCopy);
     autoCopyOn = setting;
     emit stateChanged();
     appContext().autoCopyProvider().setAutoCopyEnabled(setting);

@@ -14,6 +14,7 @@
 #include "screens/home/clips/clip_list_page.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "screens/home/clips/screen_clip_section.h"
+#include "screens/home/settings/settings_screens.h"
 #include "services/preference_store.h"
 #include "utils/styles.h"
 
@@ -241,7 +242,7 @@ QCoro::Task<> ScreenNavigation::_init() {
 }
 
 QCoro::Task<> ScreenNavigation::onWindowClose() {
-    if (PreferenceStore::readSetting(QStringLiteral("isBackground"))) {
+    if (PreferenceStore::readSetting(AppSetting::Background)) {
         // Keeps running: the channel and the clipboard watching go on; the tray brings it back.
         WindowManager::instance().hide();
         co_return;
@@ -312,10 +313,7 @@ void ScreenNavigation::rebuild() {
     // the user moves between the two; the settings menu for the settings.
     if (section == 2) {
         if (m_clipSection || !m_middle) {
-            // The settings menu comes with the settings section; until then an empty column.
-            auto *menu = new QWidget(m_middleColumn);
-            menu->setObjectName(QStringLiteral("settingsMenu"));
-            setMiddle(menu);
+            setMiddle(SettingsScreens::createMenu(m_middleColumn));
         }
     } else {
         const bool favouritesOnly = section == 1;
@@ -349,8 +347,7 @@ void ScreenNavigation::rebuild() {
         if (kind == QStringLiteral("editor")) {
             content = new ScreenClipEditor(m_detailColumn);
         } else if (section == 2) {
-            // The settings screens come with the settings section; until then an empty pane.
-            content = new QWidget(m_detailColumn);
+            content = SettingsScreens::createScreen(ui.settingSubMenuIndex, m_detailColumn);
         } else {
             content = unknownScreen(kind == QStringLiteral("unknown-centred"), m_detailColumn);
         }
