@@ -19,6 +19,7 @@ const clips = require('./clips');
 const { MODES } = accounts;
 
 const MIN_PASSWORD = 8;
+const MAX_NAME = 50;
 const MAX_PAGE_ROWS = 100;
 const LAST_ACTIVE_GRANULARITY_MS = 60 * 1000;
 
@@ -53,13 +54,13 @@ function checkSession(ctx, req) {
   return { user, device, plan: ctx.store.planOf(user) };
 }
 
+// A wrong account password is not a refused session: the user mistyped it and
+// may try again, so the operation answers with a "Fail" rather than a 401.
 async function checkSessionWithPassword(ctx, req) {
   const session = checkSession(ctx, req);
   const password = req.get('PasswordToken');
-  if (!password || !(await verifyPassword(password, session.user.passwordHash))) {
-    throw new Unauthorized('password token');
-  }
-  return session;
+  const passwordAccepted = Boolean(password) && (await verifyPassword(password, session.user.passwordHash));
+  return { ...session, passwordAccepted };
 }
 
 const GUARDS = {
@@ -79,6 +80,13 @@ const GUARDS = {
 
 function checkNewPassword(password) {
   return password.length >= MIN_PASSWORD ? null : TEXT.passwordTooShort;
+}
+
+// Display names are stored trimmed; the length counts characters, not UTF-16 units.
+function checkName(name) {
+  if (name === '') return TEXT.nameRequired;
+  if ([...name].length > MAX_NAME) return TEXT.nameTooLong;
+  return null;
 }
 
 function sameEmail(a, b) {
@@ -198,7 +206,8 @@ function routes(ctx) {
       const email = field(userIn, 'email', 'string', { required: true, where: 'user' });
       const password = field(userIn, 'password', 'string', { required: true, where: 'user' });
       if (!accounts.isValidEmail(email.trim())) return fail(res, TEXT.emailInvalid);
-      if (name.trim() === '') return fail(res, TEXT.nameRequired);
+      const badName = checkName(name.trim());
+      if (badName) return fail(res, badName);
       const weak = checkNewPassword(password);
       if (weak) return fail(res, weak);
       if (store.userByEmail(email)) return fail(res, RECOGNISED.alreadyRegistered);
@@ -290,6 +299,7 @@ function routes(ctx) {
       if (!(await verifyPassword(oldPassword, user.passwordHash))) return fail(res, TEXT.oldPasswordWrong);
       const weak = checkNewPassword(newPassword);
       if (weak) return fail(res, weak);
+      if (newPassword === oldPassword) return fail(res, TEXT.passwordUnchanged);
       const passwordHash = await hashPassword(newPassword);
       if (!store.userById(user.id)) throw new Unauthorized('account removed');
       user.passwordHash = passwordHash;
@@ -303,7 +313,8 @@ function routes(ctx) {
     ['PUT', '/User/Update', 'session', async (req, res, { user }) => {
       const name = queryText(req, 'name').trim();
       readBody(req);
-      if (name === '') return fail(res, TEXT.nameRequired);
+      const badName = checkName(name);
+      if (badName) return fail(res, badName);
       user.name = name;
       user.updatedDate = store.now();
       store.commit();
@@ -317,7 +328,7 @@ function routes(ctx) {
       if (!checked.record) return fail(res, checked.message);
       store.removeUser(user);
       store.commit();
-      // The account's other devices empty their lists at once.
+      // The account's devices empty their lists at once.
       ctx.realtime.emitClipEvent(user.id, clearAllEvent(user.id));
       ctx.log(`user ${user.id} deleted the account`);
       return success(res, TEXT.accountDeleted);
@@ -333,7 +344,8 @@ function routes(ctx) {
         ...input,
         deviceId: input.deviceId ?? device.deviceId,
         deviceName: input.deviceName ?? device.deviceName,
-        deviceOS: input.deviceOS ?? device.os,
+        // The usage figures count clips by this, so a blank one takes the device's own.
+        deviceOS: input.deviceOS && input.deviceOS.trim() !== '' ? input.deviceOS : device.os,
       });
       if (result.refused) return fail(res, result.refused);
       return success(res, result.message ?? TEXT.clipAdded, clipJson(result.clip));
@@ -359,7 +371,9 @@ function routes(ctx) {
       return success(res, TEXT.clipsListed, list.map(clipJson));
     }],
 
-    ['GET', '/Clip/Select/Locked', 'sessionWithPassword', async (req, res, { user }) => {
+    ['GET', '/Clip/Select/Locked', 'sessionWithPassword', async (req, res, { user, passwordAccepted }) => {
+      // A wrong password is the answer whichever clip was asked for.
+      if (!passwordAccepted) return fail(res, TEXT.passwordIncorrect);
       const clip = ownClip(ctx, user, queryInt(req, 'id', { min: 1 }));
       if (!clip) return fail(res, TEXT.clipNotFound);
       if (!clip.isEncrypted) return fail(res, TEXT.clipNotLocked);

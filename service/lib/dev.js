@@ -189,6 +189,13 @@ function buildDev(ctx) {
   // Real-time connections
 
   router.get('/sockets', (req, res) => success(res, 'Socket connections', ctx.realtime.listConnections()));
+  router.get('/sockets/count', (req, res) => {
+    const text = req.query.userId;
+    if (text !== undefined && !(typeof text === 'string' && /^[1-9]\d{0,15}$/.test(text))) {
+      throw badRequest("'userId' must be a user number");
+    }
+    return success(res, 'Socket connection counts', ctx.realtime.counts(text === undefined ? null : Number(text)));
+  });
   router.post('/sockets/drop', (req, res) => {
     const mode = optional(body(req), 'mode', isText, 'text') ?? 'close';
     if (!['close', 'terminate', 'disconnect'].includes(mode)) {
@@ -203,6 +210,7 @@ function buildDev(ctx) {
     store.reset();
     ctx.faults.clear();
     ctx.requests.clear();
+    ctx.realtime.resetCounts();
     const dropped = ctx.realtime.drop('close');
     ctx.log('state reset');
     return success(res, 'State reset', { droppedSockets: dropped });

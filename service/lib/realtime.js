@@ -37,6 +37,7 @@ class Realtime {
     this.port = port;
     this.log = log;
     this.connections = new Map();
+    this.resetCounts();
     this.httpServer = http.createServer((req, res) => {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('Not found\n');
@@ -51,10 +52,28 @@ class Realtime {
     this.io.on('connection', (socket) => this.onConnection(socket));
   }
 
+  // Running totals since start or the last /dev/reset, so that tests can tell
+  // a reconnection from a connection that stayed up.
+  resetCounts() {
+    this.opened = 0;
+    this.perUser = new Map();
+  }
+
+  userCounts(userId) {
+    let counts = this.perUser.get(userId);
+    if (!counts) {
+      counts = { opened: 0, registrations: 0 };
+      this.perUser.set(userId, counts);
+    }
+    return counts;
+  }
+
   onConnection(socket) {
     const handshake = socket.handshake;
+    this.opened += 1;
     const record = {
       id: socket.id,
+      number: this.opened,
       connectedAt: new Date().toISOString(),
       transport: socket.conn.transport.name,
       query: { EIO: handshake.query.EIO, transport: handshake.query.transport },
@@ -67,6 +86,7 @@ class Realtime {
       record.transport = socket.conn.transport.name;
     });
     this.log(`socket ${socket.id} connected over ${record.transport}`);
+    const seenUsers = new Set();
 
     socket.on(REGISTER_EVENT, (payload, ack) => {
       const userId = registeredUserId(payload);
@@ -77,6 +97,13 @@ class Realtime {
       }
       if (record.userId !== null && record.userId !== userId) socket.leave(roomOf(record.userId));
       socket.join(roomOf(userId));
+      const counts = this.userCounts(userId);
+      // A connection counts once for each user it registers for.
+      if (!seenUsers.has(userId)) {
+        seenUsers.add(userId);
+        counts.opened += 1;
+      }
+      counts.registrations += 1;
       record.userId = userId;
       record.registrations += 1;
       this.log(`socket ${socket.id} registered for user ${userId}`);
@@ -95,6 +122,23 @@ class Realtime {
 
   listConnections() {
     return [...this.connections.values()].map((c) => ({ ...c }));
+  }
+
+  // opened: connections since start or reset; open: those still up. For a
+  // user, a connection counts from its first "Register" for that user, and is
+  // open while that user is the one it last registered for.
+  counts(userId = null) {
+    const open = [...this.connections.values()];
+    const forUser = (id) => {
+      const counts = this.perUser.get(id) || { opened: 0, registrations: 0 };
+      return { userId: id, opened: counts.opened, open: open.filter((c) => c.userId === id).length, registrations: counts.registrations };
+    };
+    if (userId !== null) return forUser(userId);
+    return {
+      opened: this.opened,
+      open: open.length,
+      users: [...this.perUser.keys()].sort((a, b) => a - b).map(forUser),
+    };
   }
 
   // close: the transport goes away without a Socket.IO goodbye, as when the

@@ -164,6 +164,27 @@ function platformOf(os) {
   return PLATFORM_ALIASES.get(os.trim().toLowerCase()) || os.trim();
 }
 
+// Shares in hundredths of a percent that add up to exactly 100.00: each share
+// is rounded down, and the hundredths left over go to the largest remainders
+// (the earlier platform on a tie). Rounding each share on its own would give
+// three thirds of 33.33 and a total of 99.99.
+function shares(counts, total) {
+  if (total === 0) return counts.map(() => 0);
+  const units = counts.map((count) => {
+    const exact = count * 10000;
+    return { floor: Math.floor(exact / total), remainder: exact % total };
+  });
+  let left = 10000 - units.reduce((sum, u) => sum + u.floor, 0);
+  const order = units.map((u, i) => i).sort((i, j) => units[j].remainder - units[i].remainder || i - j);
+  for (const i of order) {
+    if (left === 0) break;
+    if (units[i].remainder === 0) continue;
+    units[i].floor += 1;
+    left -= 1;
+  }
+  return units.map((u) => u.floor / 100);
+}
+
 function statisticsJson(clips) {
   const perOs = new Map(PLATFORMS.map((p) => [p, 0]));
   let favourites = 0;
@@ -175,15 +196,13 @@ function statisticsJson(clips) {
     if (clip.isEncrypted) locked++;
   }
   const total = clips.length;
+  const entries = [...perOs];
+  const percentages = shares(entries.map(([, count]) => count), total);
   return {
     clipCount: total,
     favoriteClipCount: favourites,
     encryptedClipCount: locked,
-    osClipCount: [...perOs].map(([os, count]) => ({
-      os,
-      clipCount: count,
-      percentage: real(total === 0 ? 0 : Math.round((count * 10000) / total) / 100),
-    })),
+    osClipCount: entries.map(([os, count], i) => ({ os, clipCount: count, percentage: real(percentages[i]) })),
   };
 }
 

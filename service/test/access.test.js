@@ -49,9 +49,9 @@ async function call(service, method, path, { query = {}, headers = {}, body } = 
   return request(service, method, `/api${path}`, { query, headers, body });
 }
 
-function assertRefused(res) {
-  assert.equal(res.status, 401);
-  assert.equal(res.text, '');
+function assertRefused(res, label) {
+  assert.equal(res.status, 401, label);
+  assert.equal(res.text, '', label);
 }
 
 function assertEnvelope(res) {
@@ -126,22 +126,42 @@ describe('header sets', () => {
     }
   });
 
-  it('reading a locked clip needs the account password in PasswordToken', async () => {
+  it('a locked clip opens with the account password; a wrong one is a "Fail", not a refused session', async () => {
     const s = await client.seed({ password: 'the-password', clips: [{ content: 'secret', isEncrypted: true, title: 'T' }] });
     const id = s.clipIds[0];
-    for (const [label, extra] of [
-      ['missing', {}],
-      ['wrong', { PasswordToken: 'the-passwore' }],
-      ['empty', { PasswordToken: '' }],
-    ]) {
-      assertRefused(await client.session(s, 'GET', '/Clip/Select/Locked', { query: { id }, headers: extra }), label);
+    const read = (query, headers) => client.session(s, 'GET', '/Clip/Select/Locked', { query, headers });
+    const cases = [
+      ['missing', { id }, {}],
+      ['wrong', { id }, { PasswordToken: 'the-passwore' }],
+      ['empty', { id }, { PasswordToken: '' }],
+      ['other letter case', { id }, { PasswordToken: 'THE-PASSWORD' }],
+      ['wrong, for a clip that does not exist', { id: id + 1000 }, { PasswordToken: 'nope' }],
+    ];
+    for (const [label, query, headers] of cases) {
+      const res = await read(query, headers);
+      assert.equal(res.status, 200, label);
+      assert.deepEqual(res.json, { status: 'Fail', message: 'Incorrect password', content: null }, label);
     }
-    const res = await client.session(s, 'GET', '/Clip/Select/Locked', {
-      query: { id },
-      headers: { PasswordToken: 'the-password' },
-    });
+    // The session survives mistyped passwords.
+    assert.equal((await client.session(s, 'GET', '/Auth/Verification')).json.status, 'Success');
+
+    const res = await read({ id }, { PasswordToken: 'the-password' });
     assert.equal(res.json.status, 'Success');
     assert.equal(res.json.content.content, 'secret');
+  });
+
+  it('a refused session is a 401 on the locked-clip read whatever the password', async () => {
+    const s = await client.seed({ password: 'pw-of-ended', clips: [{ content: 'secret', isEncrypted: true, title: 'T' }] });
+    const query = { id: s.clipIds[0] };
+    const forged = { ...s, accessToken: 'forged' };
+    for (const [label, session, password] of [
+      ['forged token, right password', forged, 'pw-of-ended'],
+      ['forged token, wrong password', forged, 'wrong'],
+      ['forged token, no password', forged, undefined],
+    ]) {
+      const headers = password === undefined ? {} : { PasswordToken: password };
+      assertRefused(await client.session(session, 'GET', '/Clip/Select/Locked', { query, headers }), label);
+    }
   });
 
   it('the version check needs the client token, the service token and a DeviceToken', async () => {

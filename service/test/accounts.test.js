@@ -118,6 +118,7 @@ describe('accounts', () => {
       ['not-an-address', 'long-enough-pw', 'Zed', /valid email/],
       ['zed@b.test', 'short', 'Zed', /at least 8 characters/],
       ['zed@b.test', 'long-enough-pw', '   ', /Name cannot be empty/],
+      ['zed@b.test', 'long-enough-pw', 'z'.repeat(51), /at most 50 characters/],
     ];
     for (const [email, password, name, message] of cases) {
       const res = await signUp(email, password, name);
@@ -239,52 +240,130 @@ describe('accounts', () => {
     assert.equal(res.json.status, 'Fail');
   });
 
-  it('password change checks the old password and ends every session', async () => {
-    const s = await client.seed({ email: 'change@b.test', password: 'old-password' });
-    const body = (oldPassword, newPassword, userEmail = 'change@b.test') => ({ body: { userEmail, oldPassword, newPassword } });
+  it('password change refuses a wrong old password, a weak or unchanged new one, and keeps the session', async () => {
+    const email = 'change@b.test';
+    const s = await client.seed({ email, password: 'old-password' });
+    const change = (oldPassword, newPassword, userEmail = email) =>
+      client.session(s, 'PUT', '/Auth/Update/Password', { body: { userEmail, oldPassword, newPassword } });
     const cases = [
-      ['wrong old password', body('not-it', 'new-password'), /Provided Credentials/],
-      ['short new password', body('old-password', 'short'), /at least 8/],
-      ['another address', body('old-password', 'new-password', 'x@b.test'), /does not match/],
+      ['wrong old password', ['not-it', 'new-password'], "Provided Credentials doesn't Match. Please Recheck your Inputs and Try Again"],
+      ['old password in other letter case', ['OLD-PASSWORD', 'new-password'], "Provided Credentials doesn't Match. Please Recheck your Inputs and Try Again"],
+      ['new password of 7 characters', ['old-password', '1234567'], 'Password must be at least 8 characters long'],
+      ['empty new password', ['old-password', ''], 'Password must be at least 8 characters long'],
+      ['new password same as the old', ['old-password', 'old-password'], 'New password must be different from the current password'],
+      ['another address', ['old-password', 'new-password', 'x@b.test'], 'Email does not match the signed-in account'],
     ];
-    for (const [label, request, message] of cases) {
-      const res = await client.session(s, 'PUT', '/Auth/Update/Password', request);
-      assert.equal(res.json.status, 'Fail', label);
-      assert.match(res.json.message, message, label);
+    for (const [label, args, message] of cases) {
+      const res = await change(...args);
+      assert.equal(res.status, 200, label);
+      assert.deepEqual([res.json.status, res.json.message], ['Fail', message], label);
     }
-    const ok = await client.session(s, 'PUT', '/Auth/Update/Password', body('old-password', 'new-password'));
-    assert.equal(ok.json.status, 'Success');
-    assert.equal((await client.session(s, 'GET', '/Auth/Verification')).status, 401);
-    assert.equal((await signIn('change@b.test', 'new-password')).json.status, 'Success');
+    // Refusals change nothing: the session and the old password still work.
+    assert.equal((await client.session(s, 'GET', '/Auth/Verification')).json.status, 'Success');
+    assert.equal((await signIn(email, 'old-password', 'PC-9/*~*/')).json.status, 'Success');
   });
 
-  it('name change shows in the token check', async () => {
+  it('a changed password ends the sessions of every device of the account', async () => {
+    const email = 'changed@b.test';
+    const first = await client.seed({ email, password: 'old-password', device: { deviceId: 'PC-A/*~*/' } });
+    const other = await signIn(email, 'old-password', 'PC-B/*~*/');
+    const second = { ...first, accessToken: other.json.content.accessToken, deviceId: 'PC-B/*~*/' };
+
+    // Eight characters and the address in other letter case are fine.
+    const res = await client.session(first, 'PUT', '/Auth/Update/Password', {
+      body: { userEmail: 'CHANGED@b.test', oldPassword: 'old-password', newPassword: '12345678' },
+    });
+    assert.deepEqual([res.json.status, res.json.message, res.json.content], ['Success', 'Password Updated Successfully', null]);
+    for (const session of [first, second]) {
+      assert.equal((await client.session(session, 'GET', '/Auth/Verification')).status, 401, session.deviceId);
+    }
+    // The devices stay linked, so signing in again needs no free device place.
+    const devices = (await client.anon('GET', '/Device/Select/List', { query: { email } })).json.content;
+    assert.deepEqual(devices.map((d) => d.deviceId), ['PC-A/*~*/', 'PC-B/*~*/']);
+    assert.equal((await signIn(email, 'old-password', 'PC-A/*~*/')).json.status, 'Fail');
+    assert.equal((await signIn(email, '12345678', 'PC-A/*~*/')).json.status, 'Success');
+  });
+
+  it('name change refuses an empty or too long name and shows in the token check', async () => {
     const s = await client.seed({ email: 'rename@b.test', name: 'Old Name' });
-    const blank = await client.session(s, 'PUT', '/User/Update', { query: { name: '  ' } });
-    assert.equal(blank.json.status, 'Fail');
-    const res = await client.session(s, 'PUT', '/User/Update', { query: { name: 'Zoë & Co' } });
-    assert.equal(res.json.status, 'Success');
-    const check = await client.session(s, 'GET', '/Auth/Verification');
-    assert.equal(check.json.content.accountResult.content.userDetails.name, 'Zoë & Co');
+    const nameNow = async () =>
+      (await client.session(s, 'GET', '/Auth/Verification')).json.content.accountResult.content.userDetails.name;
+    const cases = [
+      ['empty', '', 'Fail', 'Name cannot be empty', 'Old Name'],
+      ['blanks', '   ', 'Fail', 'Name cannot be empty', 'Old Name'],
+      ['51 characters', 'n'.repeat(51), 'Fail', 'Name must be at most 50 characters long', 'Old Name'],
+      ['50 characters, counted as characters', 'ë'.repeat(49) + '😀', 'Success', 'User name updated successfully', 'ë'.repeat(49) + '😀'],
+      ['symbols, trimmed', '  Zoë & Co ', 'Success', 'User name updated successfully', 'Zoë & Co'],
+    ];
+    for (const [label, name, status, message, stored] of cases) {
+      const res = await client.session(s, 'PUT', '/User/Update', { query: { name } });
+      assert.equal(res.status, 200, label);
+      assert.deepEqual([res.json.status, res.json.message], [status, message], label);
+      if (status === 'Success') assert.equal(res.json.content.name, stored, label);
+      assert.equal(await nameNow(), stored, label);
+    }
+    assert.equal((await client.session(s, 'PUT', '/User/Update')).status, 400, 'no name at all');
   });
 
-  it('account deletion needs the mode 2 code and removes everything', async () => {
-    const email = 'gone@b.test';
-    const s = await client.seed({ email, password: 'gone-password', clips: ['one', 'two'] });
-    assert.equal((await resend(email, 2)).json.status, 'Success');
-    const code = await client.lastCode(email, 2);
-    // A verification code is not a deletion code.
+  it('account removal refuses a missing, wrong, expired or other-purpose code', async () => {
+    const email = 'keep@b.test';
+    const s = await client.seed({ email, password: 'keep-password', clips: ['kept'] });
+    const remove = (code) => client.session(s, 'DELETE', '/Auth/Delete', { query: { code } });
+
+    const none = await remove('1234');
+    assert.deepEqual([none.json.status, none.json.message], ['Fail', 'No Verification Code Requested for this Email. Please Request a New Code']);
+
+    // A password reset code is not a removal code.
     await resend(email, 1);
     const resetCode = await client.lastCode(email, 1);
-    if (resetCode !== code) {
-      const wrong = await client.session(s, 'DELETE', '/Auth/Delete', { query: { code: resetCode } });
-      assert.equal(wrong.json.status, 'Fail');
+    const otherPurpose = await remove(resetCode);
+    assert.equal(otherPurpose.json.status, 'Fail');
+
+    assert.deepEqual((await resend(email, 2)).json, { status: 'Success', message: 'Verification Code Sent Successfully', content: null });
+    const mail = (await client.dev('GET', `/mail?email=${email}&mode=2`)).json.content;
+    assert.equal(mail.purpose, 'account deletion');
+    assert.match(mail.code, /^\d{4}$/);
+    const wrongCode = mail.code === '0000' ? '0001' : '0000';
+    for (const [label, code] of [['wrong digits', wrongCode], ['three digits', mail.code.slice(0, 3)], ['empty', '']]) {
+      const res = await remove(code);
+      assert.deepEqual([res.status, res.json.status, res.json.message], [200, 'Fail', 'Invalid Verification Code'], label);
     }
+
+    await client.dev('POST', '/mail/expire', { email });
+    const expired = await remove(mail.code);
+    assert.deepEqual([expired.json.status, expired.json.message], ['Fail', 'Verification Code has Expired. Please Request a New Code']);
+
+    // Nothing was removed along the way.
+    assert.equal((await client.session(s, 'GET', '/Auth/Verification')).json.status, 'Success');
+    assert.equal((await client.dev('GET', `/clips?email=${email}`)).json.content.length, 1);
+  });
+
+  it('account removal with the mailed code removes the account, its devices, clips and sessions', async () => {
+    const email = 'gone@b.test';
+    const s = await client.seed({ email, password: 'gone-password', device: { deviceId: 'PC-A/*~*/' }, clips: ['one', { content: 'two', isFavourite: true }] });
+    const other = await signIn(email, 'gone-password', 'PC-B/*~*/');
+    const second = { ...s, accessToken: other.json.content.accessToken, deviceId: 'PC-B/*~*/' };
+    const bystander = await client.seed({ email: 'stays@b.test', device: { deviceId: 'PC-C/*~*/' }, clips: ['not mine'] });
+
+    assert.equal((await resend(email, 2)).json.status, 'Success');
+    const code = await client.lastCode(email, 2);
     const res = await client.session(s, 'DELETE', '/Auth/Delete', { query: { code } });
-    assert.equal(res.json.status, 'Success');
-    assert.equal((await client.session(s, 'GET', '/Auth/Verification')).status, 401);
+    assert.deepEqual(res.json, { status: 'Success', message: 'Account Deleted Successfully', content: null });
+
+    for (const session of [s, second]) {
+      assert.equal((await client.session(session, 'GET', '/Auth/Verification')).status, 401, session.deviceId);
+      const clips = await client.session(session, 'GET', '/Clip/Select/List', { query: { nextPage: 0, rowCount: 10, value: '' } });
+      assert.equal(clips.status, 401, session.deviceId);
+    }
     assert.equal((await signIn(email, 'gone-password')).json.status, 'Fail');
+    assert.equal((await client.dev('GET', `/account?email=${email}`)).status, 404);
     assert.equal((await client.dev('GET', `/clips?email=${email}`)).status, 404);
+    assert.equal((await client.anon('GET', '/Device/Select/List', { query: { email } })).json.status, 'Fail');
+    // The code went with the account.
+    assert.equal((await client.session(second, 'DELETE', '/Auth/Delete', { query: { code } })).status, 401);
+    // Other accounts are untouched.
+    assert.equal((await client.session(bystander, 'GET', '/Auth/Verification')).json.status, 'Success');
+    assert.equal((await client.dev('GET', '/clips?email=stays@b.test')).json.content.length, 1);
     // The address is free again.
     assert.equal((await signUp(email)).json.status, 'Success');
   });

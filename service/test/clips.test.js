@@ -224,24 +224,41 @@ describe('clips', () => {
     assert.equal(res.json.status, 'Fail');
   });
 
-  it('delete removes one clip, clear removes all with the message "success"', async () => {
+  it('delete removes one clip', async () => {
     const s = await client.seed({ clips: ['a', 'b', 'c'] });
     const del = await client.session(s, 'DELETE', '/Clip/Delete', { query: { id: s.clipIds[1], userId: s.user.id }, rawBody: '""' });
     assert.equal(del.json.status, 'Success');
     assert.deepEqual(await contents(s), ['c', 'a']);
     const again = await client.session(s, 'DELETE', '/Clip/Delete', { query: { id: s.clipIds[1], userId: s.user.id }, rawBody: '""' });
-    assert.equal(again.json.status, 'Fail');
+    assert.deepEqual([again.json.status, again.json.message], ['Fail', 'Clip Not Found']);
+  });
 
+  it('clear removes every clip of the account, favourites and locked ones too, and nobody else\'s', async () => {
+    const s = await client.seed({
+      clips: ['a', { content: 'fav', isFavourite: true }, { content: 'hidden', isEncrypted: true, title: 'T' }],
+    });
+    const other = await client.seed({ device: { deviceId: 'OTHER/*~*/' }, clips: ['theirs'] });
+    // Sent as the desktop client sends it: no body, the JSON content type all the same.
     const clear = await client.session(s, 'DELETE', '/Clip/Clear', { query: { userId: s.user.id } });
-    assert.deepEqual([clear.json.status, clear.json.message], ['Success', 'success']);
+    assert.deepEqual(clear.json, { status: 'Success', message: 'success', content: { deletedCount: 3 } });
     assert.deepEqual(await contents(s), []);
+    assert.deepEqual(await contents(s, {}, '/Clip/Select/Favorite'), []);
+    assert.equal((await client.dev('GET', `/clips?email=${s.user.email}`)).json.content.length, 0);
+    const stats = (await client.session(s, 'GET', '/Clip/Statistics')).json.content;
+    assert.deepEqual([stats.clipCount, stats.favoriteClipCount, stats.encryptedClipCount], [0, 0, 0]);
+    assert.deepEqual(await contents(other), ['theirs']);
+
+    // Clearing an empty account is no error, and the clip space is free again.
+    const again = await client.session(s, 'DELETE', '/Clip/Clear', { query: { userId: s.user.id } });
+    assert.deepEqual([again.json.message, again.json.content.deletedCount], ['success', 0]);
+    assert.equal((await insert(s, { Content: 'fresh start' })).json.status, 'Success');
   });
 
   it('statistics count clips, favourites and locked clips with shares per platform', async () => {
     const s = await client.seed({
       clips: [
         { content: 'w1', deviceOS: 'Windows', isFavourite: true },
-        { content: 'w2', deviceOS: 'Windows' },
+        { content: 'w2', deviceOS: 'windows' },
         { content: 'w3', deviceOS: 'Windows', isEncrypted: true },
         { content: 'a1', deviceOS: 'Android' },
         { content: 'i1', deviceOS: 'iOS', isFavourite: true },
@@ -249,26 +266,66 @@ describe('clips', () => {
       ],
     });
     const res = await client.session(s, 'GET', '/Clip/Statistics');
-    assert.equal(res.json.status, 'Success');
+    assert.deepEqual([res.json.status, res.json.message], ['Success', 'Statistics Fetched Successfully']);
     const stats = res.json.content;
     assert.deepEqual(Object.keys(stats), ['clipCount', 'favoriteClipCount', 'encryptedClipCount', 'osClipCount']);
     assert.deepEqual([stats.clipCount, stats.favoriteClipCount, stats.encryptedClipCount], [6, 2, 1]);
-    const byOs = Object.fromEntries(stats.osClipCount.map((e) => [e.os, [e.clipCount, e.percentage]]));
-    assert.deepEqual(byOs, {
-      Android: [1, 16.67],
-      iOS: [1, 16.67],
-      Windows: [3, 50],
-      Mac: [1, 16.67],
-      Web: [0, 0],
-    });
+    assert.ok(stats.osClipCount.every((e) => Object.keys(e).join() === 'os,clipCount,percentage'));
+    // Three sixths do not round to a whole: the hundredth left over goes to the first two.
+    assert.deepEqual(stats.osClipCount.map((e) => [e.os, e.clipCount, e.percentage]), [
+      ['Android', 1, 16.67],
+      ['iOS', 1, 16.67],
+      ['Windows', 3, 50],
+      ['Mac', 1, 16.66],
+      ['Web', 0, 0],
+    ]);
     // Shares are written as floating-point numbers.
     assert.match(res.text, /"percentage":50\.0[,}]/);
     assert.match(res.text, /"percentage":0\.0[,}]/);
+  });
+
+  it('statistics follow the clips the service holds, and the shares always add up to 100', async () => {
+    const cases = [
+      ['one platform', ['Windows'], { Windows: [1, 100] }],
+      ['thirds', ['Android', 'iOS', 'Web'], { Android: [1, 33.34], iOS: [1, 33.33], Web: [1, 33.33] }],
+      ['two to one', ['Mac', 'Web', 'Mac'], { Mac: [2, 66.67], Web: [1, 33.33] }],
+      ['sevenths', ['Windows', 'Windows', 'Windows', 'Android', 'Android', 'iOS', 'Web'],
+        { Windows: [3, 42.86], Android: [2, 28.57], iOS: [1, 14.29], Web: [1, 14.28] }],
+      // Another system is listed after the five, and takes its share.
+      ['another system', ['Linux', 'Windows', 'Windows', 'Windows'], { Windows: [3, 75], Linux: [1, 25] }],
+    ];
+    for (const [label, systems, expected] of cases) {
+      const s = await client.seed({ clips: systems.map((deviceOS, i) => ({ content: `c${i}`, deviceOS })) });
+      const { osClipCount } = (await client.session(s, 'GET', '/Clip/Statistics')).json.content;
+      assert.deepEqual(osClipCount.slice(0, 5).map((e) => e.os), ['Android', 'iOS', 'Windows', 'Mac', 'Web'], label);
+      const got = Object.fromEntries(osClipCount.filter((e) => e.clipCount > 0).map((e) => [e.os, [e.clipCount, e.percentage]]));
+      assert.deepEqual(got, expected, label);
+      const hundredths = osClipCount.reduce((sum, e) => sum + Math.round(e.percentage * 100), 0);
+      assert.equal(hundredths, 10000, label);
+    }
+  });
+
+  it('statistics change with uploads, favourites, deletions and the clear', async () => {
+    const s = await client.seed({ device: { deviceId: 'MAC/*~*/', os: 'MacOS' } });
+    const figures = async () => {
+      const stats = (await client.session(s, 'GET', '/Clip/Statistics')).json.content;
+      const shown = stats.osClipCount.filter((e) => e.clipCount > 0).map((e) => `${e.os} ${e.clipCount} ${e.percentage}`);
+      return [stats.clipCount, stats.favoriteClipCount, stats.encryptedClipCount, shown];
+    };
+    assert.deepEqual(await figures(), [0, 0, 0, []]);
+
+    // A clip uploaded without a system is counted under the uploading device's.
+    const mac = (await insert(s, { Content: 'from the mac', DeviceOS: '' })).json.content;
+    assert.equal(mac.deviceOS, 'MacOS');
+    await insert(s, { Content: 'phone', DeviceOS: 'Android', IsFavourite: true });
+    await insert(s, { Content: `Pin/*~*/${s.user.id}/*~*/0000`, DeviceOS: 'Android', IsEncrypted: true });
+    assert.deepEqual(await figures(), [3, 1, 1, ['Android 2 66.67', 'Mac 1 33.33']]);
+
+    await client.session(s, 'PUT', '/Clip/Update/Favourite', { query: { id: mac.id, userId: s.user.id }, rawBody: '""' });
+    await client.session(s, 'DELETE', '/Clip/Delete', { query: { id: mac.id, userId: s.user.id }, rawBody: '""' });
+    assert.deepEqual(await figures(), [2, 1, 1, ['Android 2 100']]);
 
     await client.session(s, 'DELETE', '/Clip/Clear', { query: { userId: s.user.id } });
-    const empty = (await client.session(s, 'GET', '/Clip/Statistics')).json.content;
-    assert.equal(empty.clipCount, 0);
-    assert.equal(empty.osClipCount.length, 5);
-    assert.ok(empty.osClipCount.every((e) => e.clipCount === 0 && e.percentage === 0));
+    assert.deepEqual(await figures(), [0, 0, 0, []]);
   });
 });

@@ -219,6 +219,66 @@ describe('real-time channel', () => {
       peer.ws.close();
     }
   });
+
+  it('clearing the clips and removing the account announce "ClearAll" to every device of the account', async () => {
+    const email = 'cleared@rt.test';
+    const s = await client.seed({ email, password: 'cleared-pw', clips: ['a', { content: 'b', isFavourite: true }] });
+    const bystander = await client.seed({ device: { deviceId: 'BYSTANDER/*~*/' } });
+    const peers = [await registeredPeer(s.user.id), await registeredPeer(s.user.id)];
+    const bystanderPeer = await registeredPeer(bystander.user.id);
+
+    await client.session(s, 'DELETE', '/Clip/Clear', { query: { userId: s.user.id } });
+    await client.anon('PUT', '/Auth/Verification/Resend', { query: { email, mode: 2 } });
+    const code = await client.lastCode(email, 2);
+    assert.equal((await client.session(s, 'DELETE', '/Auth/Delete', { query: { code } })).json.status, 'Success');
+    for (const peer of peers) {
+      for (const what of ['clear', 'account removal']) {
+        const event = (await peer.clips.next()).payload;
+        assert.deepEqual(Object.keys(event), PASCAL_KEYS, what);
+        assert.deepEqual([event.Action, event.UserId, event.Id, event.Content], ['ClearAll', s.user.id, null, null], what);
+      }
+    }
+    // The bystander's own upload arriving first shows that no clear reached it.
+    await insert(bystander, 'still here');
+    assert.equal((await bystanderPeer.clips.next()).payload.Content, 'still here');
+  });
+
+  it('connection counts tell reconnections apart, per user and overall', async () => {
+    const s = await client.seed();
+    const count = async (query = '') => (await client.dev('GET', `/sockets/count${query}`)).json.content;
+    const before = await count();
+    assert.deepEqual(await count(`?userId=${s.user.id}`), { userId: s.user.id, opened: 0, open: 0, registrations: 0 });
+
+    const peer = connectPeer(service);
+    peers.push(peer);
+    peer.socket.on('connect', () => peer.socket.emit('Register', { userid: String(s.user.id) }));
+    await peer.connects.next();
+    const mine = () => count(`?userId=${s.user.id}`);
+    await waitFor(async () => (await mine()).registrations === 1, { what: 'first registration' });
+    assert.deepEqual(await mine(), { userId: s.user.id, opened: 1, open: 1, registrations: 1 });
+    // Registering again on the same connection is not a new connection.
+    await register(peer.socket, s.user.id);
+    assert.deepEqual(await mine(), { userId: s.user.id, opened: 1, open: 1, registrations: 2 });
+
+    await client.dev('POST', '/sockets/drop', { mode: 'close' });
+    await peer.connects.next();
+    await waitFor(async () => {
+      const c = await mine();
+      return c.opened === 2 && c.open === 1;
+    }, { what: 'registration after the reconnection' });
+
+    const after = await count();
+    assert.ok(after.opened >= before.opened + 2, JSON.stringify({ before, after }));
+    const listed = (await client.dev('GET', '/sockets')).json.content;
+    assert.deepEqual(after.users.find((u) => u.userId === s.user.id), await mine());
+    const own = listed.find((c) => c.id === peer.socket.id);
+    assert.ok(own.number > before.opened, 'connections are numbered in the order they opened');
+
+    peer.socket.close();
+    await waitFor(async () => (await mine()).open === 0, { what: 'the closed connection to go' });
+    assert.equal((await mine()).opened, 2);
+    assert.equal((await client.dev('GET', '/sockets/count?userId=abc')).status, 400);
+  });
 });
 
 describe('real-time channel with short ping settings', () => {
@@ -246,5 +306,39 @@ describe('real-time channel with short ping settings', () => {
     const open = JSON.parse((await peer.next()).slice(1));
     assert.deepEqual([open.pingInterval, open.pingTimeout], [100, 100]);
     await peer.closed;
+  });
+});
+
+describe('connection counts and /dev/reset', () => {
+  let service;
+  let client;
+
+  before(async () => {
+    service = await startTestService();
+    client = clientFor(service);
+  });
+  after(() => service.close());
+
+  it('start again from nothing on reset, and count the reconnections that follow', async () => {
+    const s = await client.seed();
+    const peer = connectPeer(service);
+    try {
+      peer.socket.on('connect', () => peer.socket.emit('Register', { userid: '1' }));
+      await peer.connects.next();
+      const count = async () => (await client.dev('GET', '/sockets/count')).json.content;
+      await waitFor(async () => (await count()).users.length === 1, { what: 'registration' });
+      assert.equal(s.user.id, 1);
+
+      const reset = await client.dev('POST', '/reset');
+      assert.equal(reset.json.content.droppedSockets, 1);
+      await peer.connects.next();
+      const counts = await waitFor(async () => {
+        const c = await count();
+        return c.users.length === 1 && c.open === 1 ? c : null;
+      }, { what: 'the reconnection after reset' });
+      assert.deepEqual(counts, { opened: 1, open: 1, users: [{ userId: 1, opened: 1, open: 1, registrations: 1 }] });
+    } finally {
+      peer.socket.close();
+    }
   });
 });
