@@ -12,6 +12,7 @@
 #include "platform/connectivity.h"
 #include "screens/home/clip_capture.h"
 #include "services/local_database_services.h"
+#include "data/providers/clip_listener.h"
 #include "services/socket_service.h"
 
 #include <QApplication>

@@ -71,17 +71,13 @@ class ClipCaptureTest : public testing::Test {
 
 TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
     SocketService::instance().connectSocket();
-    QObject::connect(SocketService::instance().socket(), &SocketIoClient::eventReceived,
-                     [](const QString &name, const Json &payload, const QString &) {
-                         if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
-                     });
     ASSERT_TRUE(QTest::qWaitFor([] { return SocketService::instance().socket()->isConnected(); }));
     setAutoCopy(true);
     ClipboardWatcher::writeText(QStringLiteral("copied on this PC"));
 
     ClipBoardProvider &clips = appContext().clipBoardProvider();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
-    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("copied on this PC"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
+    EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("copied on this PC"));
 
     const Json sent = uploads();
     ASSERT_EQ(sent.size(), 1u);
@@ -129,7 +125,7 @@ TEST_F(ClipCaptureTest, RefusedCopiesNeverReachTheService) {
     auto listed = std::make_shared<ModelClipDetails>();
     listed->id = 1;
     listed->content = QStringLiteral("listed clip");
-    appContext().clipBoardProvider().allClips = {listed};
+    appContext().clipBoardProvider().addAllClips({listed}, QStringLiteral("All"));
     setAutoCopy(true);
     const Case cases[] = {
         {"similar to a listed clip", QStringLiteral("   listed clip \n"), alreadyAdded},

@@ -43,12 +43,17 @@ class FaultReports : public testing::Test {
         appContext().resetForTests();
         appContext().registerHolders(false);
         ServiceSetup::install();
+        Session::install(
+            SessionAccess{.current = [] { return appContext().authProvider().authResponse; }});
         ASSERT_EQ(service->dev("POST", QStringLiteral("/dev/reset")).status, 200);
         DesktopToast::queue().clear();
         QCoreApplication::processEvents();
     }
 
-    void TearDown() override { BuildSettings::overrideForTests(BuildSettings::defaults()); }
+    void TearDown() override {
+        Session::install({});
+        BuildSettings::overrideForTests(BuildSettings::defaults());
+    }
 
     // The reports the service received once every request of the client has its answer.
     static Json received() {

@@ -213,15 +213,26 @@ class ServiceOperations : public testing::Test {
         appContext().registerHolders(false);
         navigator = std::make_unique<Navigator>();
         appContext().setNavigator(navigator.get());
-        ServiceSetup::install([] {
-            auto *splash = new QLabel(QStringLiteral("splash"));
-            splash->setObjectName(QStringLiteral("splash"));
-            return static_cast<QWidget *>(splash);
+        ServiceSetup::install();
+        // The session as the composition root hands it over, with a named placeholder for the
+        // splash that a refused session shows.
+        AuthProvider &auth = appContext().authProvider();
+        Session::install(SessionAccess{
+            .current = [&auth] { return auth.authResponse; },
+            .storedAccessToken = [&auth] { return auth.checkUserAccessToken(); },
+            .signOut = [&auth](SignOutCause cause) { auth.signOut(cause); },
+            .refused =
+                [this] {
+                    auto *splash = new QLabel(QStringLiteral("splash"));
+                    splash->setObjectName(QStringLiteral("splash"));
+                    navigator->push(splash);
+                },
         });
         reset();
     }
 
     void TearDown() override {
+        Session::install({});
         RequestPipeline::delayedSignOutTimer().stop();
         RequestPipeline::setTransferTimeoutForTests(std::chrono::seconds(30));
         Connectivity::overrideForTests(std::nullopt);

@@ -2,6 +2,7 @@
 #include "core/build_settings.h"
 #include "data/providers/auth_provider.h"
 #include "data/providers/clip_board_provider.h"
+#include "data/providers/clip_listener.h"
 #include "services/socket_service.h"
 #include "support/stand_in_service.h"
 
@@ -36,6 +37,16 @@ class SocketServiceTest : public testing::Test {
         fast.reconnectionDelay = std::chrono::milliseconds(50);
         fast.reconnectionDelayMax = std::chrono::milliseconds(200);
         SocketService::instance().setOptionsForTests(fast);
+        Session::install(
+            SessionAccess{.current = [] { return appContext().authProvider().authResponse; }});
+        // As the composition root wires it; gone with the fixture.
+        QObject::connect(&SocketService::instance(), &SocketService::clipListenerEvent, &context,
+                         [](const Json &payload) { ClipListener::handle(payload); });
+    }
+
+    void TearDown() override {
+        SocketService::instance().close();
+        Session::install({});
     }
 
     // The service's registered connections for our user.
@@ -67,34 +78,25 @@ class SocketServiceTest : public testing::Test {
         ASSERT_EQ(reply.status, 200) << reply.describe();
     }
 
+    QObject context;
     StandInService service;
     qint64 userId = 0;
     QString token;
     QString deviceId;
 };
-
-void listen() {
-    QObject::connect(
-        SocketService::instance().socket(), &SocketIoClient::eventReceived,
-        [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
-            if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
-        });
-}
 } // namespace
 
 TEST_F(SocketServiceTest, RegistersWithTheHeaderAndReceivesOwnClips) {
     SocketService::instance().connectSocket();
-    listen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("from another device"));
     ClipBoardProvider &clips = appContext().clipBoardProvider();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
-    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("from another device"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
+    EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("from another device"));
 }
 
 TEST_F(SocketServiceTest, ReconnectingAfterARestartRegistersAgain) {
     SocketService::instance().connectSocket();
-    listen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     // The restarted service forgets everything; the same user comes back with the same id.
     service.stop();
@@ -106,25 +108,30 @@ TEST_F(SocketServiceTest, ReconnectingAfterARestartRegistersAgain) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 15000));
     insertClip(QStringLiteral("after the restart"));
     ClipBoardProvider &clips = appContext().clipBoardProvider();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
-    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("after the restart"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
+    EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("after the restart"));
 }
 
-TEST_F(SocketServiceTest, ANewSectionReplacesTheSocketSoEventsApplyOnce) {
+TEST_F(SocketServiceTest, OpeningAgainKeepsTheOneConnectionSoEventsApplyOnce) {
     SocketService::instance().connectSocket();
-    listen();
-    SocketService::instance().connectSocket(); // back from the settings section
-    listen();
+    SocketIoClient *first = SocketService::instance().socket();
+    SocketService::instance().connectSocket();
+    EXPECT_EQ(SocketService::instance().socket(), first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("once"));
     ClipBoardProvider &clips = appContext().clipBoardProvider();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
     // Events arrive in order: once the last one is in, a doubled earlier one would be too.
     insertClip(QStringLiteral("last"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return clips.allClips[0]->content == QStringLiteral("last"); }, 10000));
-    EXPECT_EQ(clips.allClips.size(), 2);
+        [&] { return clips.allClips()[0]->content == QStringLiteral("last"); }, 10000));
+    EXPECT_EQ(clips.allClips().size(), 2);
     EXPECT_EQ(registeredConnections(), 1);
+
+    // Closed, the channel leaves the service.
+    SocketService::instance().close();
+    EXPECT_EQ(SocketService::instance().socket(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 0; }, 10000));
 }
 
 TEST(ClipListenerTest, AppliesEachActionAndSkipsFaultyEvents) {
@@ -137,17 +144,17 @@ TEST(ClipListenerTest, AppliesEachActionAndSkipsFaultyEvents) {
     };
     ClipListener::handle(event("Add", 1));
     ClipListener::handle(event("Add", 2, true));
-    EXPECT_EQ(clips.allClips.size(), 1);
-    EXPECT_EQ(clips.favClips.size(), 1);
+    EXPECT_EQ(clips.allClips().size(), 1);
+    EXPECT_EQ(clips.favClips().size(), 1);
     ClipListener::handle(event("delete", 1)); // actions are compared exactly
-    EXPECT_EQ(clips.allClips.size(), 1);
+    EXPECT_EQ(clips.allClips().size(), 1);
     ClipListener::handle(Json{{"Id", "not a number"}, {"Action", "Delete"}});
     ClipListener::handle(Json::array({1, 2}));
-    EXPECT_EQ(clips.allClips.size(), 1);
+    EXPECT_EQ(clips.allClips().size(), 1);
     ClipListener::handle(event("Pin", 1, true));
-    EXPECT_EQ(clips.favClips.size(), 2);
+    EXPECT_EQ(clips.favClips().size(), 2);
     ClipListener::handle(Json{{"Action", "ClearAll"}, {"Id", nullptr}});
-    EXPECT_TRUE(clips.allClips.isEmpty());
-    EXPECT_TRUE(clips.favClips.isEmpty());
+    EXPECT_TRUE(clips.allClips().isEmpty());
+    EXPECT_TRUE(clips.favClips().isEmpty());
     appContext().resetForTests();
 }

@@ -42,7 +42,8 @@ class WindowCloseTest : public testing::Test {
         window->layout()->addWidget(frame);
         windows.setSize(QSize(800, 500));
         windows.show();
-        // The clip section opens the real-time channel; let it register while signed in.
+        // The channel of the session, as the composition root opens it with the main frame.
+        SocketService::instance().connectSocket();
         ASSERT_TRUE(QTest::qWaitFor([] {
             auto *socket = SocketService::instance().socket();
             return socket && socket->isConnected();

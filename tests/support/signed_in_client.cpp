@@ -6,11 +6,10 @@
 #include "core/navigator.h"
 #include "data/providers/auth_provider.h"
 #include "services/local_database_services.h"
-#include "services/service_setup.h"
+#include "entry/app_root.h"
 #include "utils/device_string.h"
 
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QWidget>
 
 using Json = nlohmann::ordered_json;
@@ -24,8 +23,9 @@ QString text(const Json &value) {
 SignedInClient::SignedInClient(StandInServiceOptions options) : m_service(std::move(options)) {}
 
 SignedInClient::~SignedInClient() {
-    appContext().resetForTests();
     m_window.reset();
+    m_root.reset();
+    appContext().resetForTests();
 }
 
 bool SignedInClient::start(const Json &seed) {
@@ -37,16 +37,10 @@ bool SignedInClient::start(const Json &seed) {
 
     LocalDatabaseServices::initDatabase();
     appContext().resetForTests();
-    appContext().registerHolders(false);
     m_window = std::make_unique<QWidget>();
     m_window->resize(770, 550);
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_navigator = new Navigator(m_window.get());
-    layout->addWidget(m_navigator);
-    appContext().setNavigator(m_navigator);
-    appContext().setAuthCheckerFactory([] { return new QWidget; });
-    ServiceSetup::install([] { return new QWidget; });
+    m_root = std::make_unique<AppRoot>(m_window.get(), false);
+    m_navigator = m_root->navigator();
     DesktopToast::queue().clear();
 
     Json body = seed;

@@ -6,13 +6,14 @@
 
 #include <memory>
 
+class AppRoot;
 class Navigator;
 class QWidget;
 
 // A client signed in against a fresh stand-in service, as after a real sign-in on this machine:
 // the build settings point at the service, the account is seeded with this PC's device string,
-// the session is stored in both stores and restored into the holders, and a main window with a
-// navigator exists for overlays and dialogs.
+// the session is stored in both stores and restored into the holders, and a main window built
+// by the composition root exists for overlays and dialogs (no session checker runs in it).
 //
 //     SignedInClient client;
 //     ASSERT_TRUE(client.start()) << client.service().log().toStdString();
@@ -27,6 +28,7 @@ class SignedInClient {
 
     StandInService &service() { return m_service; }
     QWidget *window() const { return m_window.get(); }
+    AppRoot &root() const { return *m_root; }
     Navigator *navigator() const { return m_navigator; }
     qint64 userId() const { return m_userId; }
     QString email() const { return m_email; }
@@ -42,6 +44,7 @@ class SignedInClient {
   private:
     StandInService m_service;
     std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<AppRoot> m_root;
     Navigator *m_navigator = nullptr;
     qint64 m_userId = 0;
     QString m_email;

@@ -1,21 +1,21 @@
 #pragma once
 
-// A main window as the root builds it, with the real session checker, splash screen and account
-// pager, talking to a fresh stand-in service. The main frame is a named placeholder.
+// A main window as the composition root builds it, with the real session checker, splash screen,
+// account pager and main frame, talking to a fresh stand-in service.
 #include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "data/providers/auth_provider.h"
+#include "entry/app_root.h"
 #include "entry/auth_checker.h"
+#include "screens/home/screen_navigation.h"
 #include "entry/splash_screen.h"
 #include "screens/auth/swipeable_page_view.h"
 #include "services/local_database_services.h"
-#include "services/service_setup.h"
 #include "support/stand_in_service.h"
 #include "utils/device_string.h"
 #include "widgets/page_strip.h"
-#include "widgets/toast_bar.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -43,34 +43,20 @@ class AccountHost {
         BuildSettings::overrideForTests(settings);
         LocalDatabaseServices::initDatabase();
         appContext().resetForTests();
-        appContext().registerHolders(false);
         SplashScreen::setDelayForTests(splashDelayMs);
         window = std::make_unique<QWidget>();
         window->resize(900, 600);
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        navigator = new Navigator(window.get());
-        layout->addWidget(navigator);
-        new ToastBar(window.get());
-        appContext().setNavigator(navigator);
-        appContext().setAuthCheckerFactory([] { return new AuthChecker; });
-        appContext().setMainFrameFactory([] {
-            auto *frame = new QWidget;
-            frame->setObjectName(QStringLiteral("mainFrame"));
-            return frame;
-        });
-        ServiceSetup::install([] { return new SplashScreen; });
+        root = std::make_unique<AppRoot>(window.get(), false);
+        navigator = root->navigator();
         DesktopToast::queue().clear();
         window->show();
         return QTest::qWaitForWindowExposed(window.get());
     }
 
     ~AccountHost() {
-        appContext().setNavigator(nullptr);
-        appContext().setAuthCheckerFactory({});
-        appContext().setMainFrameFactory({});
         SplashScreen::setDelayForTests(SplashScreen::delayMs);
         window.reset();
+        root.reset();
         appContext().resetForTests();
     }
 
@@ -112,9 +98,8 @@ class AccountHost {
 
     // Starts the application's root: a fresh session checker as the first route.
     AuthChecker *startChecker() {
-        auto *checker = new AuthChecker;
-        navigator->push(checker);
-        return checker;
+        root->start();
+        return root->checker();
     }
 
     SwipeablePageView *waitForPager(int timeoutMs = 10000) {
@@ -176,5 +161,6 @@ class AccountHost {
 
     StandInService service;
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<AppRoot> root;
     Navigator *navigator = nullptr;
 };

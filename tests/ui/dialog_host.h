@@ -5,7 +5,6 @@
 #include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
-#include "entry/auth_checker.h"
 #include "widgets/toast_bar.h"
 
 #include <QAbstractButton>
@@ -27,17 +26,13 @@ class DialogHost {
         layout->addWidget(navigator);
         toastBar = new ToastBar(&window);
         appContext().setNavigator(navigator);
-        appContext().setAuthCheckerFactory([] { return new AuthChecker; });
         page = new QWidget;
         navigator->push(page);
         DesktopToast::queue().clear();
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    ~DialogHost() {
-        appContext().setNavigator(nullptr);
-        appContext().setAuthCheckerFactory({});
-    }
+    ~DialogHost() { appContext().setNavigator(nullptr); }
 
     QWidget *top() const { return navigator->top(); }
 

@@ -84,7 +84,7 @@ TEST(AccountStartTest, ConfirmedStoredSessionOpensTheMainFrameWithoutThePager) {
     checker->splashScreen()->onDelayEnded();
     QWidget *frame = host.waitForMainFrame();
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->objectName(), QStringLiteral("mainFrame"));
+    EXPECT_TRUE(qobject_cast<ScreenNavigation *>(frame));
     EXPECT_TRUE(checker->tokenVerified);
     EXPECT_TRUE(appContext().authProvider().isAuthenticated);
     QTest::qWait(0);
@@ -156,8 +156,8 @@ TEST(AccountFlowTest, SignUpVerifyWithTheMailedCodeThenSignInReachesTheMainFrame
     QWidget *frame = signIn(host, email, password);
     ASSERT_TRUE(frame);
     EXPECT_TRUE(appContext().authProvider().isAuthenticated);
-    // The pager's route was replaced by the fresh checker.
-    EXPECT_EQ(host.navigator->depth(), 2);
+    // The account pages gave way to the fresh checker, the only route left.
+    EXPECT_EQ(host.navigator->depth(), 1);
 }
 
 TEST(AccountFlowTest, PasswordResetEndToEnd) {

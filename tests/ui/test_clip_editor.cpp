@@ -408,7 +408,8 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
          std::nullopt,
          std::nullopt,
          std::nullopt,
-         {"Unauthorized. Please Sign in again!"},
+         // The session stays: only the password was wrong, and the prompt lets the user retry.
+         {"Incorrect password"},
          std::nullopt,
          edit,
          "",
@@ -732,10 +733,6 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
     SignedInClient client;
     ASSERT_TRUE(client.start());
     SocketService::instance().connectSocket();
-    QObject::connect(SocketService::instance().socket(), &SocketIoClient::eventReceived,
-                     [](const QString &name, const Json &payload, const QString &) {
-                         if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
-                     });
     ASSERT_TRUE(QTest::qWaitFor([] { return SocketService::instance().socket()->isConnected(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const Json sockets = client.service().dev("GET", "/dev/sockets").content();
@@ -748,8 +745,8 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
 
     harness.run({Action::Type, QStringLiteral("walk text")});
     harness.run({Action::Save, QString()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.allClips.size() == 1; }));
-    const ClipRef record = lists.allClips.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.allClips().size() == 1; }));
+    const ClipRef record = lists.allClips().front();
     EXPECT_EQ(record->content, QStringLiteral("walk text"));
     EXPECT_EQ(LastPastedText::read(), QStringLiteral("walk text"));
 
@@ -764,7 +761,7 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
     shown.setClip(record);
     harness.settle();
     harness.run({Action::Favourite, QString()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.favClips.contains(record); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.favClips().contains(record); }));
     EXPECT_TRUE(record->isFavourite.value_or(false));
     EXPECT_EQ(appContext().responsiveUiProvider().settingMenuIndex, 1);
 
@@ -785,8 +782,8 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
     EXPECT_EQ(record->content, listedForm) << "unlocking changes nothing stored";
 
     harness.run({Action::Delete, QString()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.allClips.isEmpty(); }));
-    EXPECT_TRUE(lists.favClips.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.allClips().isEmpty(); }));
+    EXPECT_TRUE(lists.favClips().isEmpty());
     EXPECT_TRUE(client.storedClips().empty());
     EXPECT_EQ(harness.overlaysOpened, 6);
     EXPECT_EQ(harness.overlaysClosed, 6);

@@ -95,13 +95,13 @@ TEST_F(ClipListsTest, PagesOfTenAreFetchedEachTimeTheEndIsReached) {
     ClipBoardProvider &clips = appContext().clipBoardProvider();
     QAbstractItemModelTester tester(view->listView()->model());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clips.allClips.size() == 10; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clips.allClips().size() == 10; }));
     ASSERT_TRUE(idle(view));
     for (const int expected : {20, 25, 25}) {
-        scrollToEnd(view, int(clips.allClips.size()));
+        scrollToEnd(view, int(clips.allClips().size()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->isLoadingMore; }) || view->pageCounter > 0);
         ASSERT_TRUE(idle(view));
-        EXPECT_EQ(clips.allClips.size(), expected);
+        EXPECT_EQ(clips.allClips().size(), expected);
     }
     EXPECT_EQ(view->pageCounter, 4);
     const auto sent = fetches();
@@ -118,7 +118,7 @@ TEST_F(ClipListsTest, AListShorterThanTheViewNeverAsksForASecondPage) {
     startClient({{"generateClips", 3}});
     auto *view = showList<ScreenAllClipsView>({400, 700});
     ASSERT_TRUE(
-        QTest::qWaitFor([] { return appContext().clipBoardProvider().allClips.size() == 3; }));
+        QTest::qWaitFor([] { return appContext().clipBoardProvider().allClips().size() == 3; }));
     ASSERT_TRUE(idle(view));
     view->listView()->verticalScrollBar()->setValue(
         view->listView()->verticalScrollBar()->maximum());
@@ -158,11 +158,11 @@ TEST_F(ClipListsTest, SearchResultsReplaceTheList) {
     auto *all = showList<ScreenAllClipsView>();
     ASSERT_TRUE(idle(all));
     ClipBoardProvider &clips = appContext().clipBoardProvider();
-    ASSERT_EQ(clips.allClips.size(), 3);
+    ASSERT_EQ(clips.allClips().size(), 3);
     QTest::keyClicks(all->searchField(), QStringLiteral("& d"));
     ASSERT_TRUE(idle(all));
-    ASSERT_EQ(clips.allClips.size(), 1);
-    EXPECT_EQ(clips.allClips[0]->content, QStringLiteral("cats & dogs"));
+    ASSERT_EQ(clips.allClips().size(), 1);
+    EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("cats & dogs"));
     EXPECT_EQ(all->listView()->model()->rowCount(), 1);
     delete view;
 }
@@ -182,8 +182,8 @@ TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {
         ASSERT_TRUE(idle(view));
         // The editor holds a listed clip; a refresh makes it a clip without id.
         ClipEditorProvider &editor = appContext().clipEditorProvider();
-        const ClipRef held = (c.all ? appContext().clipBoardProvider().allClips
-                                    : appContext().clipBoardProvider().favClips)
+        const ClipRef held = (c.all ? appContext().clipBoardProvider().allClips()
+                                    : appContext().clipBoardProvider().favClips())
                                  .value(0);
         ASSERT_TRUE(held);
         editor.setClip(held);
@@ -198,8 +198,8 @@ TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {
         EXPECT_EQ(sent[0].path, QString::fromLatin1(c.path));
         EXPECT_EQ(sent[0].page, 0);
         EXPECT_FALSE(held->id.has_value());
-        EXPECT_FALSE(appContext().clipBoardProvider().refreshAllClips);
-        EXPECT_FALSE(appContext().clipBoardProvider().refreshFavClips);
+        EXPECT_FALSE(appContext().clipBoardProvider().refreshAllClips());
+        EXPECT_FALSE(appContext().clipBoardProvider().refreshFavClips());
         EXPECT_EQ(view->body(), ClipListPage::Body::List);
         delete view;
     }
@@ -229,6 +229,7 @@ TEST_F(ClipListsTest, AClipAddedOnAnyDeviceBecomesTheFirstRow) {
     section->setWindowFlag(Qt::Window);
     section->resize(400, 500);
     section->show();
+    SocketService::instance().connectSocket();
     ASSERT_TRUE(QTest::qWaitFor([] {
         auto *socket = SocketService::instance().socket();
         return socket && socket->isConnected();
@@ -410,7 +411,7 @@ TEST_F(ClipListsTest, TappingTwoTilesLeavesTheSecondInTheEditor) {
     clickRow(0);
     ClipEditorProvider &editor = appContext().clipEditorProvider();
     ASSERT_TRUE(editor.clip);
-    const ClipRef first = appContext().clipBoardProvider().allClips[0];
+    const ClipRef first = appContext().clipBoardProvider().allClips()[0];
     EXPECT_EQ(editor.clip, first);
     EXPECT_EQ(editor.isClipHidden, first->isEncrypted.value_or(false));
     EXPECT_EQ(appContext().counterProvider().clickedCount - before, 2);
@@ -423,7 +424,7 @@ TEST_F(ClipListsTest, TappingTwoTilesLeavesTheSecondInTheEditor) {
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    const ClipRef third = appContext().clipBoardProvider().allClips[2];
+    const ClipRef third = appContext().clipBoardProvider().allClips()[2];
     EXPECT_EQ(editor.clip, third);
     EXPECT_EQ(editor.isClipHidden, third->isEncrypted.value_or(false));
 }

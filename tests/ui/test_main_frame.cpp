@@ -24,7 +24,8 @@ class MainFrameTest : public testing::Test {
         frame = new ScreenNavigation;
         frame->resize(800, 500);
         frame->show();
-        // The clip section opens the real-time channel; let it register while signed in.
+        // The channel of the session, as the composition root opens it with the main frame.
+        SocketService::instance().connectSocket();
         ASSERT_TRUE(QTest::qWaitFor([] {
             auto *socket = SocketService::instance().socket();
             return socket && socket->isConnected();

@@ -38,8 +38,8 @@ class ClipBoardProviderTest : public testing::Test {
 
     // 1, 2, 3 listed; 2 is also a favourite (the same record).
     void fill() {
-        provider.allClips = {clip(1), clip(2, true), clip(3)};
-        provider.favClips = {provider.allClips[1]};
+        provider.addAllClips({clip(1), clip(2, true), clip(3)}, QStringLiteral("All"));
+        provider.addAllClips({provider.allClips()[1]}, QStringLiteral("Fav"));
     }
     ClipBoardProvider provider;
 };
@@ -48,31 +48,31 @@ class ClipBoardProviderTest : public testing::Test {
 TEST_F(ClipBoardProviderTest, NewClipsGoToTheirOwnListOnly) {
     fill();
     provider.addNewClip(clip(9, true));
-    EXPECT_EQ(ids(provider.allClips), (QList<qint64>{1, 2, 3}));
-    EXPECT_EQ(ids(provider.favClips), (QList<qint64>{9, 2}));
+    EXPECT_EQ(ids(provider.allClips()), (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(ids(provider.favClips()), (QList<qint64>{9, 2}));
     provider.addNewClip(clip(10, std::nullopt));
-    EXPECT_EQ(ids(provider.allClips), (QList<qint64>{10, 1, 2, 3}));
+    EXPECT_EQ(ids(provider.allClips()), (QList<qint64>{10, 1, 2, 3}));
 }
 
 TEST_F(ClipBoardProviderTest, NextPageIsAppendedInOrder) {
     fill();
     provider.addNextPageClipsToAllClips({clip(7, true), clip(8, true)}, QStringLiteral("Fav"));
-    EXPECT_EQ(ids(provider.favClips), (QList<qint64>{2, 7, 8}));
+    EXPECT_EQ(ids(provider.favClips()), (QList<qint64>{2, 7, 8}));
     provider.addNextPageClipsToAllClips({clip(4)}, QStringLiteral("All"));
-    EXPECT_EQ(ids(provider.allClips), (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(ids(provider.allClips()), (QList<qint64>{1, 2, 3, 4}));
 }
 
 TEST_F(ClipBoardProviderTest, UpdateChangesTheSharedRecordAndLeavesOrAddsNoFavourite) {
     fill();
     // Not a favourite yet: marked in the list, but an edit never adds a favourite.
     provider.updateClip(event(3, true, QStringLiteral("edited")));
-    EXPECT_EQ(provider.allClips[2]->content, QStringLiteral("edited"));
-    EXPECT_EQ(provider.allClips[2]->isFavourite, true);
-    EXPECT_EQ(ids(provider.favClips), (QList<qint64>{2}));
+    EXPECT_EQ(provider.allClips()[2]->content, QStringLiteral("edited"));
+    EXPECT_EQ(provider.allClips()[2]->isFavourite, true);
+    EXPECT_EQ(ids(provider.favClips()), (QList<qint64>{2}));
     // A favourite that is no longer one leaves the favourites.
     provider.updateClip(event(2, false));
-    EXPECT_TRUE(provider.favClips.isEmpty());
-    EXPECT_EQ(provider.allClips[1]->isFavourite, false);
+    EXPECT_TRUE(provider.favClips().isEmpty());
+    EXPECT_EQ(provider.allClips()[1]->isFavourite, false);
 }
 
 TEST_F(ClipBoardProviderTest, PinMovesClipsInAndOutOfFavourites) {
@@ -92,38 +92,38 @@ TEST_F(ClipBoardProviderTest, PinMovesClipsInAndOutOfFavourites) {
         fill();
         QSignalSpy spy(&provider, &ClipBoardProvider::changed);
         provider.pinClip(event(c.id, c.favourite));
-        EXPECT_EQ(ids(provider.allClips), c.all) << c.name;
-        EXPECT_EQ(ids(provider.favClips), c.fav) << c.name;
+        EXPECT_EQ(ids(provider.allClips()), c.all) << c.name;
+        EXPECT_EQ(ids(provider.favClips()), c.fav) << c.name;
         EXPECT_EQ(spy.count(), 1) << c.name;
     }
     fill();
     provider.pinClip(event(1, true));
-    EXPECT_EQ(provider.favClips[0], provider.allClips[0]); // the same record, not a copy
+    EXPECT_EQ(provider.favClips()[0], provider.allClips()[0]); // the same record, not a copy
 }
 
 TEST_F(ClipBoardProviderTest, DeleteRemovesFromBothListsOrNothing) {
     fill();
     QSignalSpy editor(&appContext().clipEditorProvider(), &ClipEditorProvider::changed);
     provider.deleteClip(event(2, true));
-    EXPECT_EQ(ids(provider.allClips), (QList<qint64>{1, 3}));
-    EXPECT_TRUE(provider.favClips.isEmpty());
+    EXPECT_EQ(ids(provider.allClips()), (QList<qint64>{1, 3}));
+    EXPECT_TRUE(provider.favClips().isEmpty());
     EXPECT_EQ(editor.count(), 1);
 
     // Only in the favourites: nothing changes.
-    provider.favClips = {clip(5, true)};
+    provider.addAllClips({clip(5, true)}, QStringLiteral("Fav"));
     provider.deleteClip(event(5, true));
-    EXPECT_EQ(ids(provider.favClips), (QList<qint64>{5}));
+    EXPECT_EQ(ids(provider.favClips()), (QList<qint64>{5}));
 }
 
 TEST_F(ClipBoardProviderTest, EventWithoutFavouriteMarkKeepsEarlierChangesAndAlerts) {
     DesktopToast::queue().clear();
-    Failure::setHandler([](const QString &, const QString &) {
+    Failure::setHandler([](const QString &, const QString &, Failure::Notice) {
         DesktopToast::showErrorMessage(QStringLiteral("Something went wrong"));
     });
     fill();
     QSignalSpy spy(&provider, &ClipBoardProvider::changed);
     provider.updateClip(event(2, std::nullopt, QStringLiteral("new text")));
-    EXPECT_EQ(provider.allClips[1]->content, QStringLiteral("new text"));
+    EXPECT_EQ(provider.allClips()[1]->content, QStringLiteral("new text"));
     EXPECT_EQ(spy.count(), 1);
     ASSERT_TRUE(DesktopToast::queue().current());
     EXPECT_EQ(DesktopToast::queue().current()->message, QStringLiteral("Something went wrong"));
@@ -135,18 +135,19 @@ TEST_F(ClipBoardProviderTest, RefreshFlagsNotifyOnlyWhileOneIsSet) {
     provider.setRefreshStatusOfClipsSetction(QStringLiteral("All"), false);
     EXPECT_EQ(spy.count(), 0);
     provider.setRefreshStatusOfClipsSetction(QStringLiteral("Fav"), true);
-    EXPECT_TRUE(provider.refreshFavClips);
+    EXPECT_TRUE(provider.refreshFavClips());
     provider.setRefreshStatusOfClipsSetction(QStringLiteral("All"), false);
     EXPECT_EQ(spy.count(), 2);
 }
 
 TEST_F(ClipBoardProviderTest, DefaultsResetSilently) {
     fill();
-    provider.pasteCount = 3;
+    for (int i = 0; i < 3; ++i)
+        provider.countPaste();
     QSignalSpy spy(&provider, &ClipBoardProvider::changed);
     provider.setAllClipsDataToDefault();
-    EXPECT_TRUE(provider.allClips.isEmpty());
-    EXPECT_TRUE(provider.favClips.isEmpty());
-    EXPECT_EQ(provider.pasteCount, 0);
+    EXPECT_TRUE(provider.allClips().isEmpty());
+    EXPECT_TRUE(provider.favClips().isEmpty());
+    EXPECT_EQ(provider.pasteCount(), 0);
     EXPECT_EQ(spy.count(), 0);
 }

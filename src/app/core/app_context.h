@@ -17,8 +17,8 @@ class CounterProvider;
 #include "core/navigator.h"
 
 // The one application context: the single instance of each state holder and the navigator of
-// the main window. Code without a screen of its own (services, holders, timers, socket and tray
-// handlers) reaches them only through here.
+// the main window, for screens and widgets to find them. Services never reach up through it;
+// the application root hands them what they need.
 class AppContext {
   public:
     static AppContext &instance();
@@ -42,15 +42,6 @@ class AppContext {
     Navigator *navigator() const { return m_navigator; }
     void setNavigator(Navigator *navigator) { m_navigator = navigator; }
 
-    // Makes a fresh session checker; set by the root, so that holders can hand over to one
-    // without knowing the screens.
-    using WidgetFactory = std::function<QWidget *()>;
-    WidgetFactory authCheckerFactory() const { return m_authCheckerFactory; }
-    void setAuthCheckerFactory(WidgetFactory factory) { m_authCheckerFactory = std::move(factory); }
-    // Makes the main frame shown to a signed-in user; set by the root as well.
-    WidgetFactory mainFrameFactory() const { return m_mainFrameFactory; }
-    void setMainFrameFactory(WidgetFactory factory) { m_mainFrameFactory = std::move(factory); }
-
     // Test-only: drops the holders so that one process can start several times over.
     void resetForTests();
 
@@ -59,8 +50,6 @@ class AppContext {
     struct Holders;
     std::shared_ptr<Holders> m_holders;
     QPointer<Navigator> m_navigator;
-    WidgetFactory m_authCheckerFactory;
-    WidgetFactory m_mainFrameFactory;
 };
 
 inline AppContext &appContext() {

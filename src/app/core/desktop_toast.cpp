@@ -11,7 +11,9 @@ DesktopToast::DesktopToast() {
     connect(&m_timer, &QTimer::timeout, this, &DesktopToast::dismissCurrent);
 }
 
-void DesktopToast::show(const QString &message) { queue().post({message, ToastKind::Success}); }
+void DesktopToast::show(const QString &message) {
+    queue().post({message, ToastKind::Success});
+}
 
 void DesktopToast::showErrorMessage(const QString &message) {
     queue().post({message, ToastKind::Error});
@@ -33,6 +35,8 @@ void DesktopToast::showNext() {
     if (m_pending.isEmpty()) return;
     m_current = m_pending.takeFirst();
     m_history.append(*m_current);
+    // Only the recent past is kept: the app runs for weeks.
+    if (m_history.size() > historyLimit) m_history.removeFirst();
     m_timer.start();
     emit currentChanged();
 }

@@ -20,8 +20,9 @@ struct Toast {
 // whatever is current; tests read the queue directly.
 class DesktopToast : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int displayTimeMs = 3000;
+    static constexpr int historyLimit = 50;
 
     static DesktopToast &queue();
 
@@ -33,17 +34,17 @@ public:
     void post(const Toast &toast);
     std::optional<Toast> current() const { return m_current; }
     const QList<Toast> &pending() const { return m_pending; }
-    // Every toast that has been shown so far, oldest first.
+    // The last historyLimit toasts shown, oldest first.
     const QList<Toast> &shownHistory() const { return m_history; }
     // The close icon, or the end of the display time: the next toast follows.
     void dismissCurrent();
     // Test-only: forget everything.
     void clear();
 
-signals:
+  signals:
     void currentChanged();
 
-private:
+  private:
     DesktopToast();
     void showNext();
 

@@ -53,6 +53,12 @@ void Navigator::pushReplacement(QWidget *content, RouteOptions options) {
     push(content, options);
 }
 
+void Navigator::resetTo(QWidget *content, RouteOptions options) {
+    while (!m_routes.isEmpty())
+        removeTop();
+    push(content, options);
+}
+
 void Navigator::pop() {
     if (m_routes.isEmpty()) return;
     removeTop();

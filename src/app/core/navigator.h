@@ -14,7 +14,7 @@ struct RouteOptions {
 // top-most route, whatever it is.
 class Navigator : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Navigator(QWidget *parent = nullptr);
 
     void push(QWidget *content, RouteOptions options = {});
@@ -22,21 +22,23 @@ public:
     void pushReplacement(QWidget *content, RouteOptions options = {});
     // Removes the top-most route, whatever it is.
     void pop();
+    // Removes every route, then pushes `content` as the only one.
+    void resetTo(QWidget *content, RouteOptions options = {});
 
     int depth() const { return int(m_routes.size()); }
     QWidget *top() const;
     QWidget *routeAt(int index) const;
     RouteKind kindAt(int index) const;
 
-signals:
+  signals:
     void routesChanged();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
+  private:
     struct Route {
         QPointer<QWidget> content;
         QPointer<QWidget> layer; // the scrim around a modal route; the page itself otherwise

@@ -19,15 +19,17 @@ QCoro::Task<> guarded(QCoro::Task<> task, QString operation) {
 }
 } // namespace
 
-void Failure::setHandler(Handler handler) { handlerStorage() = std::move(handler); }
-
-void Failure::handle(const QString &operation, const std::exception &error) {
-    handle(operation, QString::fromUtf8(error.what()));
+void Failure::setHandler(Handler handler) {
+    handlerStorage() = std::move(handler);
 }
 
-void Failure::handle(const QString &operation, const QString &error) {
+void Failure::handle(const QString &operation, const std::exception &error, Notice notice) {
+    handle(operation, QString::fromUtf8(error.what()), notice);
+}
+
+void Failure::handle(const QString &operation, const QString &error, Notice notice) {
     qCWarning(lcApp).noquote() << "fault in" << operation << ":" << error;
-    if (auto &handler = handlerStorage()) handler(operation, error);
+    if (auto &handler = handlerStorage()) handler(operation, error, notice);
 }
 
 void startDetached(QCoro::Task<> task, const QString &operation) {

@@ -2,13 +2,12 @@
 
 #include "core/app_context.h"
 #include "core/logging.h"
-#include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "entry/splash_screen.h"
 #include "models/json_read_error.h"
 #include "services/api_service.h"
-#include "services/exception_sending_service.h"
+#include "screens/home/screen_navigation.h"
 #include "services/update_service.h"
 #include "widgets/update_prompt.h"
 
@@ -25,20 +24,17 @@ AuthChecker::AuthChecker(QWidget *parent)
     QTimer::singleShot(0, this, &AuthChecker::bootstrap);
 }
 
-namespace {
-void reportQuietly(const QString &operation, const std::exception &error) {
-    RVException fault;
-    fault.methodName = operation;
-    fault.message = QString::fromUtf8(error.what());
-    fault.details = operation;
-    qCWarning(lcApp).noquote() << operation << "failed:" << *fault.message;
-    startDetached(ExceptionSendingService::sendOccuredException(std::move(fault)),
-                  QStringLiteral("sendOccuredException"));
+ScreenNavigation *AuthChecker::mainFrame() const {
+    return m_mainFrame;
 }
-} // namespace
 
 void AuthChecker::bootstrap() {
-    m_authProvider.checkAuthStatus();
+    if (!m_authProvider.checkAuthStatus()) {
+        // A session that cannot be restored is not checked any further: the splash goes on to
+        // the account pages.
+        finishChecks();
+        return;
+    }
     qCInfo(lcApp) << "stored session:" << (m_authProvider.isAuthenticated ? "restored" : "none");
     // A signed-in user must never end up under the account pages: while the stored session is
     // being checked, the splash holds the pager back, however long the check takes.
@@ -49,14 +45,13 @@ void AuthChecker::bootstrap() {
 void AuthChecker::build() {
     if (m_authProvider.isAuthenticated && tokenVerified) {
         if (m_mainFrame) return;
-        auto factory = appContext().mainFrameFactory();
-        QWidget *frame = factory ? factory() : new QWidget;
-        frame->setParent(this);
+        auto *frame = new ScreenNavigation(this);
         m_mainFrame = frame;
         m_stack->addWidget(frame);
         m_stack->setCurrentWidget(frame);
         // The splash (and its timer) ends here: the pager can no longer follow it.
         if (m_splash) m_splash->deleteLater();
+        emit mainFrameShown();
     }
 }
 
@@ -84,7 +79,7 @@ QCoro::Task<> AuthChecker::callCheckUpdates() {
             }
         }
     } catch (const std::exception &error) {
-        reportQuietly(QStringLiteral("callCheckUpdates"), error);
+        Failure::handle(QStringLiteral("callCheckUpdates"), error, Failure::Notice::None);
         // The token is not checked after a fault in the update step.
         if (self) self->finishChecks();
         co_return;
@@ -99,13 +94,9 @@ QCoro::Task<> AuthChecker::callVerifyAccessToken() {
         if (!self) co_return;
         if (response.status == QStringLiteral("Success")) {
             if (updateAvailable && criticalUpdate) {
-                m_authProvider.signOut();
-                // A fresh checker finds no session and ends on the account pages, whose first
-                // frame shows the update prompt.
-                if (Navigator *navigator = appContext().navigator()) {
-                    auto factory = appContext().authCheckerFactory();
-                    navigator->pushReplacement(factory ? factory() : new AuthChecker);
-                }
+                // The root puts a fresh checker in place, which finds no session and ends on the
+                // account pages, whose first frame shows the update prompt.
+                m_authProvider.signOut(SignOutCause::CriticalUpdate);
                 co_return;
             }
             tokenVerified = true;
@@ -117,7 +108,7 @@ QCoro::Task<> AuthChecker::callVerifyAccessToken() {
             co_return;
         }
     } catch (const std::exception &error) {
-        reportQuietly(QStringLiteral("callVerifyAccessToken"), error);
+        Failure::handle(QStringLiteral("callVerifyAccessToken"), error, Failure::Notice::None);
     }
     if (self) self->finishChecks();
 }

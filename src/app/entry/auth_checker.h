@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 class AuthProvider;
+class ScreenNavigation;
 class SplashScreen;
 
 // Decides, at every start and after every sign-in and sign-out, between the main frame and the
@@ -29,12 +30,14 @@ class AuthChecker : public QWidget {
     QCoro::Task<> callVerifyAccessToken();
 
     SplashScreen *splashScreen() const { return m_splash; }
-    QWidget *mainFrame() const { return m_mainFrame; }
+    ScreenNavigation *mainFrame() const;
     // True once the session checks have ended, whatever their outcome.
     bool isSettled() const { return m_settled; }
 
   signals:
     void settled();
+    // The token is confirmed and the main frame is shown: the session has started.
+    void mainFrameShown();
 
   private:
     void bootstrap();
@@ -45,6 +48,6 @@ class AuthChecker : public QWidget {
     AuthProvider &m_authProvider;
     QStackedLayout *m_stack = nullptr;
     QPointer<SplashScreen> m_splash;
-    QPointer<QWidget> m_mainFrame;
+    QPointer<ScreenNavigation> m_mainFrame;
     bool m_settled = false;
 };

@@ -1,16 +1,13 @@
 #include "entry/main.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "core/logging.h"
-#include "entry/my_app.h"
-#include "entry/splash_screen.h"
+#include "entry/app_root.h"
 #include "platform/desktop_notifications.h"
 #include "platform/launch_at_startup.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "services/local_database_services.h"
-#include "services/service_setup.h"
 #include "utils/utils.h"
 
 #include <QApplication>
@@ -43,10 +40,12 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     // 5. One instance per user; the first one listens for the others for its whole life.
     auto *singleInstance = new SingleInstance(QStringLiteral("custom_identifier"), qApp);
     if (!singleInstance->ensureSingleInstance(arguments)) return 0;
-    QObject::connect(singleInstance, &SingleInstance::argumentsReceived,
-                     [](const QStringList &received) {
-                         qCInfo(lcApp).noquote() << "second instance started with" << asJsonList(received);
-                     });
+    QObject::connect(
+        singleInstance, &SingleInstance::argumentsReceived, [](const QStringList &received) {
+            qCInfo(lcApp).noquote() << "second instance started with" << asJsonList(received);
+            // The user started the program again: show the one that runs.
+            WindowManager::instance().bringToFront();
+        });
 
     // 6. Keep the taskbar button once the window can be shown.
     windowManager.waitUntilReadyToShow([&windowManager] { windowManager.setSkipTaskbar(false); });
@@ -72,15 +71,11 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     // 10. Desktop notifications.
     DesktopNotifications::instance().setup(QStringLiteral("Relavo"));
 
-    // 11. The state holders.
-    appContext().registerHolders(isDarkMode);
-
-    // The service layer's failure pattern, and the splash that unauthorised answers show.
-    ServiceSetup::install([] { return new SplashScreen; });
-
-    // 12. The root.
+    // 11-12. The state holders and everything else, wired by the composition root.
     Assets::loadFonts();
-    new MyApp(windowManager.window()); // owned by the window
+    auto *root = new AppRoot(windowManager.window(), isDarkMode);
+    root->setParent(qApp);
+    root->start();
     windowManager.show();
     return std::nullopt;
 }
@@ -104,6 +99,7 @@ int app::main(const QStringList &arguments) {
 
 int relavo_app_main(int count, const char *const *utf8Arguments) {
     QStringList arguments;
-    for (int i = 0; i < count; ++i) arguments << QString::fromUtf8(utf8Arguments[i]);
+    for (int i = 0; i < count; ++i)
+        arguments << QString::fromUtf8(utf8Arguments[i]);
     return app::main(arguments);
 }

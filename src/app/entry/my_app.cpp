@@ -6,12 +6,11 @@
 #include "core/assets.h"
 #include "core/logging.h"
 #include "core/task_helpers.h"
-#include "entry/auth_checker.h"
 #include "platform/desktop_notifications.h"
 #include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "screens/home/clip_capture.h"
-#include "screens/home/screen_navigation.h"
+#include "services/preference_store.h"
 #include "widgets/toast_bar.h"
 
 #include <QApplication>
@@ -31,16 +30,12 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     auto *toastBar = new ToastBar(this);
     toastBar->raise();
     appContext().setNavigator(m_navigator);
-    appContext().setAuthCheckerFactory([] { return new AuthChecker; });
-    appContext().setMainFrameFactory([] { return new ScreenNavigation; });
     m_tray = new SystemTray(this);
     m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, this);
 
     // The whole frame follows the theme holder.
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this, &MyApp::build);
     build();
-    m_navigator->push(new AuthChecker);
-    startDetached(initSystemTray(), QStringLiteral("initSystemTray"));
 }
 
 MyApp::~MyApp() {
@@ -69,8 +64,12 @@ QCoro::Task<> MyApp::initSystemTray() {
             [] { WindowManager::instance().show(); });
     connect(menu->addAction(QStringLiteral("Hide")), &QAction::triggered, this,
             [] { WindowManager::instance().hide(); });
-    connect(menu->addAction(QStringLiteral("Close")), &QAction::triggered, this,
-            [] { ProcessExit::end(ProcessExit::Mode::Immediate, 0); });
+    connect(menu->addAction(QStringLiteral("Close")), &QAction::triggered, this, [] {
+        // Nothing is signed out or disconnected, but settings just changed still reach
+        // the disk.
+        PreferenceStore::flush();
+        ProcessExit::end(ProcessExit::Mode::Immediate, 0);
+    });
     connect(menu->addAction(QStringLiteral("Paste New Clip")), &QAction::triggered, this,
             [this] { startDetached(_getCopiedText(), QStringLiteral("_getCopiedText")); });
     m_tray->setContextMenu(menu);

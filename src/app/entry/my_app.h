@@ -7,8 +7,8 @@ class ClipCapture;
 class Navigator;
 class SystemTray;
 
-// The application root inside the main window: applies the theme and hosts the navigator,
-// whose first route is the session checker.
+// The application root view inside the main window: applies the theme, hosts the navigator and
+// owns the tray. What it shows is decided by the composition root (AppRoot).
 class MyApp : public QWidget {
     Q_OBJECT
   public:

@@ -77,8 +77,9 @@ void SplashScreen::holdPager(bool hold) {
 }
 
 void SplashScreen::pushPager() {
-    // Only while the splash is still what the user sees, and only once.
-    if (m_pushed || !isVisible()) return;
+    // Only while the splash is still the screen shown in the window (hidden in the tray or not),
+    // and only once.
+    if (m_pushed || !window() || !isVisibleTo(window())) return;
     Navigator *navigator = appContext().navigator();
     if (!navigator) return;
     m_pushed = true;

@@ -11,7 +11,7 @@ class QSystemTrayIcon;
 // shortcut, which set-up creates when it is missing; elsewhere they go through the tray icon.
 class DesktopNotifications : public QObject {
     Q_OBJECT
-public:
+  public:
     static DesktopNotifications &instance();
 
     void setup(const QString &appName);
@@ -20,10 +20,12 @@ public:
     void setTrayIcon(QSystemTrayIcon *icon) { m_trayIcon = icon; }
     void show(const QString &title, const QString &body);
 
-    // What was shown, oldest first (tests and machines without a notification daemon).
+    static constexpr int shownLimit = 50;
+    // The last shownLimit notifications, oldest first (tests and machines without a
+    // notification daemon).
     const QList<QPair<QString, QString>> &shown() const { return m_shown; }
 
-private:
+  private:
     DesktopNotifications() = default;
     QString m_appName;
     QSystemTrayIcon *m_trayIcon = nullptr;

@@ -43,7 +43,15 @@ void WindowManager::setSize(QSize size) {
     if (m_window) m_window->resize(size);
 }
 
-QSize WindowManager::getSize() const { return m_window ? m_window->size() : QSize(); }
+QSize WindowManager::getSize() const {
+    return m_window ? m_window->size() : QSize();
+}
+
+void WindowManager::bringToFront() {
+    if (!m_window) return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    show();
+}
 
 void WindowManager::show() {
     if (!m_window) return;
@@ -56,9 +64,13 @@ void WindowManager::hide() {
     if (m_window) m_window->hide();
 }
 
-bool WindowManager::isVisible() const { return m_window && m_window->isVisible(); }
+bool WindowManager::isVisible() const {
+    return m_window && m_window->isVisible();
+}
 
-void WindowManager::setPreventClose(bool prevent) { m_preventClose = prevent; }
+void WindowManager::setPreventClose(bool prevent) {
+    m_preventClose = prevent;
+}
 
 void WindowManager::destroy() {
     if (!m_window) return;

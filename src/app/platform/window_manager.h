@@ -11,7 +11,7 @@
 // window is created hidden at start and shown once the root has drawn into it.
 class WindowManager : public QObject {
     Q_OBJECT
-public:
+  public:
     static WindowManager &instance();
 
     // Creates the hidden main window. Must run before any other call.
@@ -26,6 +26,8 @@ public:
     void setSize(QSize size);
     QSize getSize() const;
     void show();
+    // Shown, restored from minimised, raised and activated: what a second start asks for.
+    void bringToFront();
     void hide();
     bool isVisible() const;
     // While on, the close button only emits closeRequested.
@@ -33,13 +35,13 @@ public:
     bool isPreventClose() const { return m_preventClose; }
     void destroy();
 
-signals:
+  signals:
     void closeRequested();
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     WindowManager() = default;
     QPointer<QWidget> m_window;
     bool m_preventClose = false;

@@ -1,8 +1,6 @@
 #include "services/auth_service.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
-#include "data/providers/auth_provider.h"
 #include "models/json_fields.h"
 #include "services/encryption_service.h"
 #include "services/preference_store.h"
@@ -43,7 +41,7 @@ QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword) {
     bool updated = false;
     Operation operation = accountOperation("updatePassword", Unauthorized::Splash);
     operation.request = [oldPassword, newPassword] {
-        const auto &session = appContext().authProvider().authResponse;
+        const auto session = Session::current();
         const std::optional<QString> email =
             session && session->user ? session->user->email : std::nullopt;
         Json body = Json::object();
@@ -61,7 +59,7 @@ QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword) {
         } else if (result.status == success) {
             Utils::showDefaultAlert(QStringLiteral("Password Updated"), false);
             // Changing the password ends every session of the account, this one included.
-            startSignOut();
+            startSignOut(SignOutCause::PasswordChanged);
             updated = true;
         }
     };

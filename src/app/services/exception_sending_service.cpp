@@ -1,8 +1,7 @@
 #include "services/exception_sending_service.h"
 
-#include "core/app_context.h"
 #include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
+#include "services/session_access.h"
 #include "models/model_exception_api_insert.h"
 #include "services/request_pipeline.h"
 #include "utils/alerts.h"
@@ -14,11 +13,8 @@ using namespace RequestPipeline;
 
 namespace {
 QString reportingUser() {
-    if (appContext().hasHolders()) {
-        const auto &session = appContext().authProvider().authResponse;
-        if (session && session->user && session->user->id)
-            return QString::number(*session->user->id);
-    }
+    const auto session = Session::current();
+    if (session && session->user && session->user->id) return QString::number(*session->user->id);
     return QStringLiteral("System User");
 }
 } // namespace
@@ -43,12 +39,6 @@ QCoro::Task<APIDataResponse> ExceptionSendingService::sendOccuredException(RVExc
     operation.otherStatus = OtherStatus::Silent;
     operation.reportsFaults = false;
     co_return co_await send(std::move(operation));
-}
-
-void ExceptionSendingService::reportFault(const QString &operation, const QString &message,
-                                          const QString &details) {
-    report(operation, message, details);
-    Utils::showDefaultAlert();
 }
 
 void ExceptionSendingService::report(const QString &operation, const QString &message,

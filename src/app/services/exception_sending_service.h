@@ -18,9 +18,4 @@ class ExceptionSendingService {
     // such as a faulty real-time event).
     static void report(const QString &operation, const QString &message,
                        const QString &details = {});
-
-    // The failure pattern of every catch-all: send a fault report without waiting, then the
-    // default alert "Something went wrong".
-    static void reportFault(const QString &operation, const QString &message,
-                            const QString &details);
 };

@@ -1,11 +1,9 @@
 #include "services/request_pipeline.h"
 
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/logging.h"
-#include "core/navigator.h"
 #include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
+#include "services/session_access.h"
 #include "platform/connectivity.h"
 #include "services/exception_sending_service.h"
 #include "utils/alerts.h"
@@ -51,11 +49,6 @@ int &inFlight() {
     return count;
 }
 
-std::function<QWidget *()> &splashFactory() {
-    static std::function<QWidget *()> factory;
-    return factory;
-}
-
 // Lives as long as the application; replies must never outlive the manager that made them.
 QNetworkAccessManager &network() {
     static auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
@@ -66,18 +59,14 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-AuthProvider &authProvider() {
-    return appContext().authProvider();
-}
-
-const ModelUserDetails &sessionUser() {
-    const auto &session = authProvider().authResponse;
+ModelUserDetails sessionUser() {
+    const auto session = Session::current();
     if (!session || !session->user) throw RequestFault("there is no signed-in user");
     return *session->user;
 }
 
 QString sessionAccessToken() {
-    const auto &session = authProvider().authResponse;
+    const auto session = Session::current();
     if (!session || !session->accessToken) throw RequestFault("the session has no access token");
     return *session->accessToken;
 }
@@ -179,16 +168,6 @@ APIDataResponse decodeEnvelope(const Answer &answer) {
     return APIDataResponse::fromJson(json);
 }
 
-void pushSplash() {
-    Navigator *navigator = appContext().navigator();
-    if (!navigator) return;
-    if (!splashFactory()) {
-        qCWarning(lcNet) << "no splash screen to show after an unauthorised answer";
-        return;
-    }
-    navigator->push(splashFactory()());
-}
-
 void signOutNow() {
     Utils::showDefaultAlert(unauthorizedText);
     startSignOut();
@@ -198,14 +177,14 @@ void react(const Operation &operation) {
     switch (operation.unauthorized) {
     case Unauthorized::Splash:
         Utils::showDefaultAlert(operation.unauthorizedAlert);
-        pushSplash();
+        Session::refused();
         break;
     case Unauthorized::SignOut:
         signOutNow();
         break;
     case Unauthorized::SignOutAndSplash:
         signOutNow();
-        pushSplash();
+        Session::refused();
         break;
     case Unauthorized::DelayedSignOut:
         Utils::showDefaultAlert(signOutWarning);
@@ -241,7 +220,7 @@ QCoro::Task<APIDataResponse> send(Operation operation) {
             qCInfo(lcNet).noquote() << operation.name << "not sent: no connection";
             co_return result;
         }
-        if (operation.requiresStoredToken && authProvider().checkUserAccessToken().isEmpty()) {
+        if (operation.requiresStoredToken && Session::storedAccessToken().isEmpty()) {
             qCInfo(lcNet).noquote() << operation.name << "not sent: no stored access token";
             co_return result;
         }
@@ -270,40 +249,39 @@ QCoro::Task<APIDataResponse> send(Operation operation) {
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         qCWarning(lcNet).noquote() << operation.name << "failed:" << message;
-        if (operation.reportsFaults)
-            ExceptionSendingService::reportFault(operation.name, message, where);
+        if (operation.reportsFaults) {
+            ExceptionSendingService::report(operation.name, message, where);
+            Utils::showDefaultAlert();
+        }
     } catch (...) {
         qCWarning(lcNet).noquote() << operation.name << "failed with an unknown fault";
-        if (operation.reportsFaults)
-            ExceptionSendingService::reportFault(operation.name, QStringLiteral("unknown fault"),
-                                                 where);
+        if (operation.reportsFaults) {
+            ExceptionSendingService::report(operation.name, QStringLiteral("unknown fault"), where);
+            Utils::showDefaultAlert();
+        }
     }
     co_return result;
 }
 
 // The operation returns its result whatever the sign-out does.
-void startSignOut() {
+void startSignOut(SignOutCause cause) {
     try {
-        authProvider().signOut();
+        Session::signOut(cause);
     } catch (const std::exception &error) {
         Failure::handle(QStringLiteral("signOut"), error);
     }
 }
 
 qint64 sessionUserId() {
-    const ModelUserDetails &user = sessionUser();
+    const ModelUserDetails user = sessionUser();
     if (!user.id) throw RequestFault("the signed-in user has no number");
     return *user.id;
 }
 
 QString sessionEmail() {
-    const ModelUserDetails &user = sessionUser();
+    const ModelUserDetails user = sessionUser();
     if (!user.email) throw RequestFault("the signed-in user has no e-mail address");
     return *user.email;
-}
-
-void setSplashScreenFactory(std::function<QWidget *()> factory) {
-    splashFactory() = std::move(factory);
 }
 
 void setTransferTimeoutForTests(std::chrono::milliseconds timeout) {

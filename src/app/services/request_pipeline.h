@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/api_data_response.h"
+#include "services/session_access.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +17,6 @@
 #include <utility>
 
 class QTimer;
-class QWidget;
 
 // The one shape every REST operation shares: connectivity check, address, header set, one
 // request, the envelope, the three status classes (200, 401, any other) and the catch-all that
@@ -113,12 +113,8 @@ QCoro::Task<APIDataResponse> send(Operation operation);
 qint64 sessionUserId();
 QString sessionEmail();
 
-// Starts AuthProvider::signOut without waiting for it; a fault in it goes through the failure
-// pattern instead of the caller.
-void startSignOut();
-
-// The splash screen that the 401 reactions push; set once at start by whoever owns the screens.
-void setSplashScreenFactory(std::function<QWidget *()> factory);
+// Ends the session; a fault in it goes through the failure pattern instead of the caller.
+void startSignOut(SignOutCause cause = SignOutCause::Unauthorized);
 
 // Test-only hooks.
 void setTransferTimeoutForTests(std::chrono::milliseconds timeout);

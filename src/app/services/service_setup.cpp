@@ -2,11 +2,20 @@
 
 #include "core/task_helpers.h"
 #include "services/exception_sending_service.h"
-#include "services/request_pipeline.h"
+#include "utils/alerts.h"
 
-void ServiceSetup::install(std::function<QWidget *()> splashScreenFactory) {
-    Failure::setHandler([](const QString &operation, const QString &error) {
-        ExceptionSendingService::reportFault(operation, error, operation);
+void ServiceSetup::install() {
+    Failure::setHandler([](const QString &operation, const QString &error, Failure::Notice notice) {
+        ExceptionSendingService::report(operation, error, operation);
+        switch (notice) {
+        case Failure::Notice::None:
+            break;
+        case Failure::Notice::DefaultAlert:
+            Utils::showDefaultAlert();
+            break;
+        case Failure::Notice::ErrorText:
+            Utils::showDefaultAlert(error);
+            break;
+        }
     });
-    RequestPipeline::setSplashScreenFactory(std::move(splashScreenFactory));
 }

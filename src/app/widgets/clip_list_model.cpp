@@ -8,29 +8,29 @@ const QString lockSeparator = QStringLiteral("/*~*/");
 
 ClipListModel::ClipListModel(ClipBoardProvider &holder, ClipBoardProvider::Section section,
                              QObject *parent)
-    : QAbstractListModel(parent), m_holder(holder), m_section(section),
-      m_count(int(holder.clips(section).size())) {
-    connect(&holder, &ClipBoardProvider::listReset, this, [this](ClipBoardProvider::Section s) {
-        if (s == m_section) resync();
+    : QAbstractListModel(parent), m_holder(holder), m_section(section) {
+    using Section = ClipBoardProvider::Section;
+    connect(&holder, &ClipBoardProvider::listAboutToBeReset, this, [this](Section s) {
+        if (s == m_section) beginResetModel();
     });
-    connect(&holder, &ClipBoardProvider::clipInserted, this,
-            [this](ClipBoardProvider::Section s, int index) {
-                if (s != m_section) return;
-                beginInsertRows({}, index, index);
-                ++m_count;
-                endInsertRows();
-            });
-    connect(&holder, &ClipBoardProvider::clipRemoved, this,
-            [this](ClipBoardProvider::Section s, int index) {
-                if (s != m_section || index >= m_count) return;
-                beginRemoveRows({}, index, index);
-                --m_count;
-                endRemoveRows();
-            });
+    connect(&holder, &ClipBoardProvider::listReset, this, [this](Section s) {
+        if (s == m_section) endResetModel();
+    });
+    connect(&holder, &ClipBoardProvider::clipAboutToBeInserted, this, [this](Section s, int row) {
+        if (s == m_section) beginInsertRows({}, row, row);
+    });
+    connect(&holder, &ClipBoardProvider::clipInserted, this, [this](Section s, int) {
+        if (s == m_section) endInsertRows();
+    });
+    connect(&holder, &ClipBoardProvider::clipAboutToBeRemoved, this, [this](Section s, int row) {
+        if (s == m_section) beginRemoveRows({}, row, row);
+    });
+    connect(&holder, &ClipBoardProvider::clipRemoved, this, [this](Section s, int) {
+        if (s == m_section) endRemoveRows();
+    });
     connect(&holder, &ClipBoardProvider::clipUpdated, this, [this](const ClipRef &clip) {
         const QList<ClipRef> &clips = list();
-        const int rows = std::min(m_count, int(clips.size()));
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < clips.size(); ++row) {
             if (clips[row] == clip) emit dataChanged(index(row), index(row));
         }
     });
@@ -38,32 +38,27 @@ ClipListModel::ClipListModel(ClipBoardProvider &holder, ClipBoardProvider::Secti
 
 int ClipListModel::rowCount(const QModelIndex &parent) const {
     if (parent.isValid()) return 0;
-    return m_count + (m_loadingMore ? 1 : 0);
+    return clipCount() + (m_loadingMore ? 1 : 0);
 }
 
 ClipRef ClipListModel::clipAt(int row) const {
     const QList<ClipRef> &clips = list();
-    if (row < 0 || row >= m_count || row >= clips.size()) return nullptr;
+    if (row < 0 || row >= clips.size()) return nullptr;
     return clips[row];
 }
 
 void ClipListModel::setLoadingMore(bool on) {
     if (on == m_loadingMore) return;
+    const int row = clipCount();
     if (on) {
-        beginInsertRows({}, m_count, m_count);
+        beginInsertRows({}, row, row);
         m_loadingMore = true;
         endInsertRows();
     } else {
-        beginRemoveRows({}, m_count, m_count);
+        beginRemoveRows({}, row, row);
         m_loadingMore = false;
         endRemoveRows();
     }
-}
-
-void ClipListModel::resync() {
-    beginResetModel();
-    m_count = int(list().size());
-    endResetModel();
 }
 
 QString ClipListModel::lockedTitle(const QString &content) {
@@ -81,7 +76,7 @@ QString ClipListModel::dateText(const ModelClipDetails &clip) {
 
 QVariant ClipListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role == IsLoadingRowRole) return index.row() == m_count;
+    if (role == IsLoadingRowRole) return index.row() == clipCount();
     const ClipRef clip = clipAt(index.row());
     if (!clip) return {};
     const bool locked = clip->isEncrypted.value_or(false);

@@ -30,12 +30,10 @@ class ClipListModel : public QAbstractListModel {
 
     // The clip of a row; null for the loading row or a row the holder no longer has.
     ClipRef clipAt(int row) const;
-    int clipCount() const { return m_count; }
+    int clipCount() const { return int(list().size()); }
 
     // Shows or removes the loading row at the end.
     void setLoadingMore(bool on);
-    // For lists the holder changed without saying so (emptied in place).
-    void resync();
 
     static QString lockedTitle(const QString &content);
     static QString sourceLine(const ModelClipDetails &clip);
@@ -46,7 +44,5 @@ class ClipListModel : public QAbstractListModel {
 
     ClipBoardProvider &m_holder;
     ClipBoardProvider::Section m_section;
-    // The row count the views know of; the holder changes its list before it signals.
-    int m_count = 0;
     bool m_loadingMore = false;
 };

@@ -263,14 +263,10 @@ CustomDialog *CustomDialog::open() {
 
 void CustomDialog::onSignOut() {
     try {
-        appContext().authProvider().signOut();
+        // The application root takes it from here: the dialog goes with the signed-in screens.
+        appContext().authProvider().signOut(SignOutCause::UserRequest);
     } catch (const std::exception &error) {
         // The session may be half gone; the dialog stays so that the user can try again.
         Failure::handle(QStringLiteral("signOut"), error);
-        return;
     }
-    Navigator *navigator = appContext().navigator();
-    if (!navigator) return;
-    navigator->pop();
-    if (const auto factory = appContext().authCheckerFactory()) navigator->push(factory());
 }

@@ -83,7 +83,7 @@ class ClampedTextLabel : public QWidget {
 };
 
 // The sign-out confirmation. Clicking outside it, Escape and "Cancel" close it; "Sign Out" ends
-// the session and hands over to a fresh session checker, which leads to the sign-in page.
+// the session; the application root then shows the account pages.
 class CustomDialog : public DialogFrame {
     Q_OBJECT
   public:

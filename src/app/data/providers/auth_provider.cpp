@@ -112,7 +112,7 @@ void AuthProvider::setVerCode(const QString &value) {
     notifyListeners();
 }
 
-void AuthProvider::checkAuthStatus() {
+bool AuthProvider::checkAuthStatus() {
     const std::optional<ModelAuthResponse> previous = authResponse;
     try {
         const std::optional<ModelLocalAuthValues> row = LocalDatabaseServices::getAuthValues();
@@ -127,7 +127,7 @@ void AuthProvider::checkAuthStatus() {
             authResponse.reset();
             isAuthenticated = false;
             notifyListeners();
-            return;
+            return true;
         }
 
         if (preferenceSession) {
@@ -176,9 +176,11 @@ void AuthProvider::checkAuthStatus() {
         }
         isAuthenticated = true;
         notifyListeners();
+        return true;
     } catch (const std::exception &error) {
         authResponse = previous;
         qCWarning(lcApp).noquote() << "the stored session could not be restored:" << error.what();
+        return false;
     }
 }
 
@@ -213,9 +215,7 @@ void AuthProvider::saveLocalValuesInState(const ModelLocalAuthValues &values) {
 void AuthProvider::saveAuhResponseLocally(const ModelAuthResponse &response) {
     authResponse = response;
     saveAuthDataInLocally(response.user, response.plan);
-    if (Navigator *navigator = appContext().navigator()) {
-        if (auto factory = appContext().authCheckerFactory()) navigator->pushReplacement(factory());
-    }
+    emit signedIn();
     notifyListeners();
 }
 
@@ -277,6 +277,10 @@ QString AuthProvider::checkUserAccessToken() {
     return {};
 }
 
+void AuthProvider::refuseSession() {
+    emit sessionRefused();
+}
+
 void AuthProvider::signOut(SignOutCause cause) {
     LaunchAtStartup::disable();
     LocalDatabaseServices::deleteAuthValue();
@@ -304,8 +308,16 @@ QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {
             if (!response.content || !response.content->is_object())
                 throw JsonReadError("content", "object");
             const ModelAuthResponse auth = ModelAuthResponse::fromJson(*response.content);
-            // Stores the session and hands over to a fresh session checker.
-            QTimer::singleShot(0, this, [this, auth] { saveAuhResponseLocally(auth); });
+            // Stored once this turn is over; a store that fails is reported and shown here,
+            // since nothing outside a timer's slot could catch it.
+            QTimer::singleShot(0, this, [this, auth] {
+                try {
+                    saveAuhResponseLocally(auth);
+                } catch (const std::exception &error) {
+                    Failure::handle(QStringLiteral("AuthProvider::saveAuhResponseLocally"), error,
+                                    Failure::Notice::ErrorText);
+                }
+            });
         } else if (message.contains(emailNotVerifiedMessage)) {
             Utils::showDefaultAlert(message);
             emit emailNotVerified();
@@ -314,12 +326,7 @@ QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {
             emit deviceLimitReached(request.user.email.value_or(QString()));
         }
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        RVException report;
-        report.methodName = QStringLiteral("AuthProvider::CallSingInApi");
-        report.message = text;
-        startDetached(ExceptionSendingService::sendOccuredException(std::move(report)),
-                      QStringLiteral("sendOccuredException"));
-        Utils::showDefaultAlert(text);
+        Failure::handle(QStringLiteral("AuthProvider::CallSingInApi"), error,
+                        Failure::Notice::ErrorText);
     }
 }

@@ -4,23 +4,11 @@
 #include "models/model_auth_request.h"
 #include "models/model_auth_response.h"
 #include "models/model_local_auth_values.h"
+#include "services/session_access.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
-
-// Why a session ended; the application root closes the channel, clears the clip stores and
-// shows the account pages whatever the cause, the cause only tells the rest apart.
-enum class SignOutCause {
-    // The sign-out confirmation.
-    UserRequest,
-    // The service refused the session (an answer 401, also the delayed one, or the token check).
-    Unauthorized,
-    // A confirmed token together with a critical update.
-    CriticalUpdate,
-    AccountRemoved,
-    PasswordChanged,
-};
 
 // The signed-in session and the few texts the account pages hand to each other. The session is
 // kept in two places, the local database row and the preference store; either restores it.
@@ -40,11 +28,12 @@ class AuthProvider : public ChangeNotifier {
     void setVerCode(const QString &value);
 
     // Restores the stored session and writes back whichever of the two copies is missing.
-    // A fault leaves the holder as it was and does not notify.
-    void checkAuthStatus();
+    // A fault leaves the holder as it was, does not notify and returns false.
+    bool checkAuthStatus();
     // Builds authResponse from decrypted stored values. Does not notify.
     void saveLocalValuesInState(const ModelLocalAuthValues &values);
-    // Keeps a new sign-in, stores it in both places and hands over to a fresh session checker.
+    // Keeps a new sign-in, stores it in both places and says signedIn. May throw like the
+    // stores underneath.
     void saveAuhResponseLocally(const ModelAuthResponse &response);
     void saveAuthDataInLocally(const std::optional<ModelUserDetails> &user,
                                const std::optional<ModelPlanDetails> &plan);
@@ -56,6 +45,9 @@ class AuthProvider : public ChangeNotifier {
     // never navigate after it: the application root does.
     void signOut(SignOutCause cause = SignOutCause::UserRequest);
 
+    // The service refused the session; says sessionRefused and changes nothing else.
+    void refuseSession();
+
     // Signs in from the sign-in page and acts on the answer: a session is stored (and a fresh
     // session checker takes over), an unverified account is sent to the verification page, and
     // a full device list opens the device manager for the address. Never throws.
@@ -66,7 +58,11 @@ class AuthProvider : public ChangeNotifier {
     static const QString deviceLimitMessage;
 
   signals:
+    // A new sign-in has been stored; a fresh session checker takes over from the account pages.
+    void signedIn();
     void signedOut(SignOutCause cause);
+    // The service refused the session without ending it.
+    void sessionRefused();
     // The service refused the sign-in until the address is verified.
     void emailNotVerified();
     // The account has as many devices as its plan allows.

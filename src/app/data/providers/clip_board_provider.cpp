@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "core/task_helpers.h"
 #include "data/providers/clip_editor_provider.h"
+#include "services/last_pasted_text.h"
 
 #include <stdexcept>
 
@@ -31,18 +32,21 @@ ClipBoardProvider::Section ClipBoardProvider::sectionFrom(const QString &section
     return section == QStringLiteral("All") ? Section::All : Section::Fav;
 }
 
-void ClipBoardProvider::resetList(Section section, QList<ClipRef> list) {
-    clips(section) = std::move(list);
+void ClipBoardProvider::resetList(Section section, QList<ClipRef> clips) {
+    emit listAboutToBeReset(section);
+    list(section) = std::move(clips);
     emit listReset(section);
 }
 
 void ClipBoardProvider::insertAt(Section section, int index, const ClipRef &clip) {
-    clips(section).insert(index, clip);
+    emit clipAboutToBeInserted(section, index);
+    list(section).insert(index, clip);
     emit clipInserted(section, index);
 }
 
 void ClipBoardProvider::removeAt(Section section, int index) {
-    clips(section).removeAt(index);
+    emit clipAboutToBeRemoved(section, index);
+    list(section).removeAt(index);
     emit clipRemoved(section, index);
 }
 
@@ -54,9 +58,8 @@ void ClipBoardProvider::addAllClips(const QList<ClipRef> &list, const QString &s
 void ClipBoardProvider::addNextPageClipsToAllClips(const QList<ClipRef> &list,
                                                    const QString &section) {
     const Section which = sectionFrom(section);
-    QList<ClipRef> &target = clips(which);
     for (const ClipRef &clip : list)
-        insertAt(which, int(target.size()), clip);
+        insertAt(which, int(clips(which).size()), clip);
     notifyListeners();
 }
 
@@ -67,19 +70,19 @@ void ClipBoardProvider::addNewClip(const ClipRef &clip) {
 
 void ClipBoardProvider::updateClip(const ModelClipDetails &clip) {
     try {
-        const int index = indexOfMatch(allClips, clip);
+        const int index = indexOfMatch(m_allClips, clip);
         if (index < 0) {
             couldNotFind();
         } else {
-            const ClipRef record = allClips[index];
+            const ClipRef record = m_allClips[index];
             record->content = clip.content;
             record->isFavourite = clip.isFavourite;
             record->isEncrypted = clip.isEncrypted;
             emit clipUpdated(record);
-            const int favIndex = indexOfMatch(favClips, clip);
+            const int favIndex = indexOfMatch(m_favClips, clip);
             if (favIndex >= 0) {
                 if (favouriteOf(clip)) {
-                    favClips[favIndex] = record;
+                    m_favClips[favIndex] = record;
                     emit clipUpdated(record);
                 } else {
                     removeAt(Section::Fav, favIndex);
@@ -94,13 +97,13 @@ void ClipBoardProvider::updateClip(const ModelClipDetails &clip) {
 
 void ClipBoardProvider::deleteClip(const ModelClipDetails &clip) {
     try {
-        const int index = indexOfMatch(allClips, clip);
+        const int index = indexOfMatch(m_allClips, clip);
         if (index < 0) {
             couldNotFind();
         } else {
             appContext().clipEditorProvider().refreshEditor(true);
             removeAt(Section::All, index);
-            const int favIndex = indexOfMatch(favClips, clip);
+            const int favIndex = indexOfMatch(m_favClips, clip);
             if (favIndex >= 0) removeAt(Section::Fav, favIndex);
         }
     } catch (const std::exception &error) {
@@ -111,24 +114,24 @@ void ClipBoardProvider::deleteClip(const ModelClipDetails &clip) {
 
 void ClipBoardProvider::pinClip(const ModelClipDetails &clip) {
     try {
-        const int index = indexOfMatch(allClips, clip);
-        const int favIndex = indexOfMatch(favClips, clip);
+        const int index = indexOfMatch(m_allClips, clip);
+        const int favIndex = indexOfMatch(m_favClips, clip);
         if (index >= 0) {
-            const ClipRef record = allClips[index];
+            const ClipRef record = m_allClips[index];
             record->isFavourite = clip.isFavourite;
             emit clipUpdated(record);
             if (favIndex < 0) {
                 if (favouriteOf(clip)) insertAt(Section::Fav, 0, record);
             } else {
-                favClips[favIndex]->isFavourite = clip.isFavourite;
-                emit clipUpdated(favClips[favIndex]);
+                m_favClips[favIndex]->isFavourite = clip.isFavourite;
+                emit clipUpdated(m_favClips[favIndex]);
                 if (!favouriteOf(clip)) removeAt(Section::Fav, favIndex);
             }
         } else if (favIndex < 0) {
             couldNotFind();
         } else {
-            favClips[favIndex]->isFavourite = clip.isFavourite;
-            emit clipUpdated(favClips[favIndex]);
+            m_favClips[favIndex]->isFavourite = clip.isFavourite;
+            emit clipUpdated(m_favClips[favIndex]);
             if (!favouriteOf(clip)) removeAt(Section::Fav, favIndex);
         }
     } catch (const std::exception &error) {
@@ -151,14 +154,39 @@ void ClipBoardProvider::clearAllClips() {
 void ClipBoardProvider::setAllClipsDataToDefault() {
     resetList(Section::All, {});
     resetList(Section::Fav, {});
-    pasteCount = 0;
+    m_pasteCount = 0;
 }
 
 void ClipBoardProvider::setRefreshStatusOfClipsSetction(const QString &section, bool value) {
-    (sectionFrom(section) == Section::All ? refreshAllClips : refreshFavClips) = value;
-    if (refreshAllClips || refreshFavClips) notifyListeners();
+    (sectionFrom(section) == Section::All ? m_refreshAllClips : m_refreshFavClips) = value;
+    if (m_refreshAllClips || m_refreshFavClips) notifyListeners();
 }
 
 void ClipBoardProvider::refreshClips(const QString &) {
     notifyListeners();
+}
+
+void ClipBoardProvider::clearSection(Section section) {
+    resetList(section, {});
+}
+
+void ClipBoardProvider::applySavedChange(const ClipRef &record, const ModelClipDetails &saved) {
+    if (!record) return;
+    record->content = saved.content;
+    record->isEncrypted = saved.isEncrypted;
+    record->isFavourite = saved.isFavourite;
+    emit clipUpdated(record);
+    notifyListeners();
+}
+
+void ClipBoardProvider::countPaste() {
+    ++m_pasteCount;
+}
+
+void Utils::saveLastPastedText(const ModelClipDetails &clip) {
+    const QString content = clip.content.value_or(QString());
+    LastPastedText::write(content);
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    clips.refreshClips(content);
+    clips.countPaste();
 }

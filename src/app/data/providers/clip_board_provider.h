@@ -8,8 +8,9 @@
 // The lists of all clips and of favourites, filled page by page by the clip lists and kept up
 // to date by the real-time channel. A clip listed in both lists is the same record.
 //
-// Besides "changed", the holder says precisely what changed, so that list views repaint only
-// the rows concerned.
+// The holder owns its lists: they change only through its operations, and each change is
+// announced before and after it (as Qt's item models expect), so that list views follow row by
+// row without a copy of their own.
 class ClipBoardProvider : public ChangeNotifier {
     Q_OBJECT
   public:
@@ -19,13 +20,14 @@ class ClipBoardProvider : public ChangeNotifier {
 
     using ChangeNotifier::ChangeNotifier;
 
-    QList<ClipRef> allClips;
-    QList<ClipRef> favClips;
-    bool refreshAllClips = false;
-    bool refreshFavClips = false;
-    int pasteCount = 0;
-
-    QList<ClipRef> &clips(Section section) { return section == Section::All ? allClips : favClips; }
+    const QList<ClipRef> &allClips() const { return m_allClips; }
+    const QList<ClipRef> &favClips() const { return m_favClips; }
+    const QList<ClipRef> &clips(Section section) const {
+        return section == Section::All ? m_allClips : m_favClips;
+    }
+    bool refreshAllClips() const { return m_refreshAllClips; }
+    bool refreshFavClips() const { return m_refreshFavClips; }
+    int pasteCount() const { return m_pasteCount; }
 
     void addAllClips(const QList<ClipRef> &list, const QString &section);
     void addNextPageClipsToAllClips(const QList<ClipRef> &list, const QString &section);
@@ -38,16 +40,39 @@ class ClipBoardProvider : public ChangeNotifier {
     void setAllClipsDataToDefault();
     void setRefreshStatusOfClipsSetction(const QString &section, bool value);
     void refreshClips(const QString &text);
+    // Empties one list before it is fetched again from the first page.
+    void clearSection(Section section);
+    // A change of a listed record that the service has confirmed (the editor's save).
+    void applySavedChange(const ClipRef &record, const ModelClipDetails &saved);
+    // One more clip uploaded from this PC.
+    void countPaste();
 
   signals:
+    void listAboutToBeReset(ClipBoardProvider::Section section);
     void listReset(ClipBoardProvider::Section section);
+    void clipAboutToBeInserted(ClipBoardProvider::Section section, int index);
     void clipInserted(ClipBoardProvider::Section section, int index);
+    void clipAboutToBeRemoved(ClipBoardProvider::Section section, int index);
     void clipRemoved(ClipBoardProvider::Section section, int index);
     // A record's fields changed in place (it may be listed in both lists).
     void clipUpdated(const ClipRef &clip);
 
   private:
+    QList<ClipRef> &list(Section section) {
+        return section == Section::All ? m_allClips : m_favClips;
+    }
     void insertAt(Section section, int index, const ClipRef &clip);
     void removeAt(Section section, int index);
     void resetList(Section section, QList<ClipRef> list);
+
+    QList<ClipRef> m_allClips;
+    QList<ClipRef> m_favClips;
+    bool m_refreshAllClips = false;
+    bool m_refreshFavClips = false;
+    int m_pasteCount = 0;
 };
+
+namespace Utils {
+// Remembers an uploaded clip's text as the last pasted text and tells the lists.
+void saveLastPastedText(const ModelClipDetails &clip);
+} // namespace Utils

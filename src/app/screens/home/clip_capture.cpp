@@ -37,7 +37,7 @@ void ClipCapture::alert(const QString &message) {
 
 bool ClipCapture::isSimilarToListedClip(const QString &text) {
     const QString trimmed = text.trimmed();
-    for (const ClipRef &clip : std::as_const(appContext().clipBoardProvider().allClips)) {
+    for (const ClipRef &clip : std::as_const(appContext().clipBoardProvider().allClips())) {
         if (clip && clip->content && clip->content->trimmed() == trimmed) return true;
     }
     return false;

@@ -161,8 +161,8 @@ void ClipListPage::rebuild() {
     if (m_rebuilding) return;
     m_rebuilding = true;
     ClipBoardProvider &clips = appContext().clipBoardProvider();
-    const bool refresh = m_section == ClipBoardProvider::Section::All ? clips.refreshAllClips
-                                                                      : clips.refreshFavClips;
+    const bool refresh = m_section == ClipBoardProvider::Section::All ? clips.refreshAllClips()
+                                                                      : clips.refreshFavClips();
     if (refresh) {
         clips.setRefreshStatusOfClipsSetction(sectionName(), false);
         _refreshData();
@@ -240,8 +240,7 @@ void ClipListPage::_onScroll(int value) {
 }
 
 void ClipListPage::clearInPlace() {
-    appContext().clipBoardProvider().clips(m_section).clear();
-    m_model->resync();
+    appContext().clipBoardProvider().clearSection(m_section);
 }
 
 void ClipListPage::_refreshData() {

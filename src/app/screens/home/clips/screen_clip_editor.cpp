@@ -12,6 +12,7 @@
 #include "platform/clipboard_watcher.h"
 #include "screens/home/clip_capture.h"
 #include "services/api_service.h"
+#include "data/providers/clip_board_provider.h"
 #include "services/last_pasted_text.h"
 #include "utils/alerts.h"
 #include "utils/custom_format_date.h"
@@ -447,11 +448,10 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
                 // service has it, so a refused change never looks saved. A locked clip's text
                 // stays out of it, as it stays out of the lists.
                 const bool locked = clip.isEncrypted.value_or(false);
-                if (target) {
-                    target->content = locked ? listedForm(*clip.content) : clip.content;
-                    target->isEncrypted = clip.isEncrypted;
-                    target->isFavourite = favouriteRefused ? false : clip.isFavourite;
-                }
+                ModelClipDetails saved = clip;
+                if (locked) saved.content = listedForm(*clip.content);
+                if (favouriteRefused) saved.isFavourite = false;
+                appContext().clipBoardProvider().applySavedChange(target, saved);
                 // The editor shows a locked clip's unlocked text: it must be the saved one, or
                 // the next save would bring the old text back.
                 ClipEditorProvider &provider = appContext().clipEditorProvider();

@@ -2,7 +2,6 @@
 
 #include "screens/home/clips/screen_all_clips_view.h"
 #include "screens/home/clips/screen_fav_clips_view.h"
-#include "services/socket_service.h"
 
 #include <QVBoxLayout>
 
@@ -12,21 +11,7 @@ ScreenClipSection::ScreenClipSection(bool favouritesOnly, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
-
-    SocketService::instance().connectSocket();
-    listenEvents();
     showList();
-}
-
-void ScreenClipSection::listenEvents() {
-    SocketIoClient *socket = SocketService::instance().socket();
-    if (!socket) return;
-    // Bound to the socket, not to this section: leaving for the settings keeps the lists up to
-    // date, and the next section's new socket takes these handlers away with the old one.
-    connect(socket, &SocketIoClient::eventReceived, socket,
-            [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
-                if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
-            });
 }
 
 void ScreenClipSection::setFavouritesOnly(bool favouritesOnly) {

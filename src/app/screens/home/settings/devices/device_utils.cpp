@@ -54,12 +54,8 @@ QString Utils::formatLastActiveDate(const QString &text) {
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid()) moment = QDateTime::fromString(text, Qt::ISODate);
     if (!moment.isValid()) {
-        RVException fault;
-        fault.methodName = QStringLiteral("Utils::formatLastActiveDate");
-        fault.message = QStringLiteral("unreadable last active date");
-        fault.details = QStringLiteral("formatLastActiveDate");
-        startDetached(ExceptionSendingService::sendOccuredException(std::move(fault)),
-                      QStringLiteral("sendOccuredException"));
+        Failure::handle(QStringLiteral("Utils::formatLastActiveDate"),
+                        QStringLiteral("unreadable last active date"), Failure::Notice::None);
         return QStringLiteral("Unknown");
     }
     return QLocale(QLocale::English, QLocale::UnitedStates)

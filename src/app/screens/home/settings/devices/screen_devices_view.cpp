@@ -148,11 +148,8 @@ QCoro::Task<> ScreenDevicesView::callGetLinkedDevicesAPI() {
         }
         setLoading(false);
     } catch (const std::exception &error) {
-        RVException fault;
-        fault.methodName = QStringLiteral("ScreenDevicesView::callGetLinkedDevicesAPI");
-        fault.message = QString::fromUtf8(error.what());
-        startDetached(ExceptionSendingService::sendOccuredException(std::move(fault)),
-                      QStringLiteral("sendOccuredException"));
+        Failure::handle(QStringLiteral("ScreenDevicesView::callGetLinkedDevicesAPI"), error,
+                        Failure::Notice::None);
         if (self) self->setLoading(false);
     }
 }

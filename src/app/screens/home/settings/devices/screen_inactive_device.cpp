@@ -87,12 +87,8 @@ QCoro::Task<> ScreenInactiveDevice::_callUnlinkClipAPI() {
             if (afterUnlink) afterUnlink();
         }
     } catch (const std::exception &error) {
-        RVException fault;
-        fault.methodName = QStringLiteral("ScreenInactiveDevice::_callUnlinkClipAPI");
-        fault.message = QString::fromUtf8(error.what());
-        startDetached(ExceptionSendingService::sendOccuredException(std::move(fault)),
-                      QStringLiteral("sendOccuredException"));
-        Utils::showDefaultAlert(QString::fromUtf8(error.what()));
+        Failure::handle(QStringLiteral("ScreenInactiveDevice::_callUnlinkClipAPI"), error,
+                        Failure::Notice::ErrorText);
     }
     // The overlay and the dialog; signed out, the device-manager sheet as well.
     if (!appContext().authProvider().isAuthenticated) popTop();

@@ -1,0 +1,98 @@
+#include "entry/app_root.h"
+
+#include "core/app_context.h"
+#include "core/logging.h"
+#include "core/navigator.h"
+#include "core/task_helpers.h"
+#include "data/providers/auth_provider.h"
+#include "data/providers/clip_board_provider.h"
+#include "data/providers/clip_editor_provider.h"
+#include "data/providers/clip_listener.h"
+#include "entry/auth_checker.h"
+#include "entry/my_app.h"
+#include "entry/splash_screen.h"
+#include "platform/system_tray.h"
+#include "platform/window_manager.h"
+#include "screens/home/screen_navigation.h"
+#include "services/request_pipeline.h"
+#include "services/service_setup.h"
+#include "services/socket_service.h"
+
+AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
+    appContext().registerHolders(isDarkMode);
+    AuthProvider &auth = appContext().authProvider();
+
+    ServiceSetup::install();
+    Session::install(SessionAccess{
+        .current = [&auth] { return auth.authResponse; },
+        .storedAccessToken = [&auth] { return auth.checkUserAccessToken(); },
+        .signOut = [&auth](SignOutCause cause) { auth.signOut(cause); },
+        .refused = [&auth] { auth.refuseSession(); },
+    });
+
+    m_app = new MyApp(window); // owned by the window
+
+    connect(&auth, &AuthProvider::signedIn, this, &AppRoot::showChecker);
+    connect(&auth, &AuthProvider::signedOut, this, &AppRoot::onSignedOut);
+    connect(&auth, &AuthProvider::sessionRefused, this, [this] {
+        if (Navigator *routes = navigator()) routes->push(new SplashScreen);
+    });
+    connect(&SocketService::instance(), &SocketService::clipListenerEvent, this,
+            [](const nlohmann::ordered_json &payload) { ClipListener::handle(payload); });
+}
+
+AppRoot::~AppRoot() {
+    SocketService::instance().close();
+    Session::install({});
+}
+
+void AppRoot::start() {
+    // The root answers the close button until a main frame does.
+    WindowManager::instance().setPreventClose(true);
+    connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
+            &AppRoot::onCloseRequested);
+    showChecker();
+    startDetached(m_app->initSystemTray(), QStringLiteral("initSystemTray"));
+}
+
+Navigator *AppRoot::navigator() const {
+    return m_app ? m_app->navigator() : nullptr;
+}
+
+AuthChecker *AppRoot::checker() const {
+    return m_checker;
+}
+
+ScreenNavigation *AppRoot::mainFrame() const {
+    return m_checker ? m_checker->mainFrame() : nullptr;
+}
+
+void AppRoot::showChecker() {
+    Navigator *routes = navigator();
+    if (!routes) return;
+    auto *checker = new AuthChecker;
+    m_checker = checker;
+    connect(checker, &AuthChecker::mainFrameShown, this,
+            [] { SocketService::instance().connectSocket(); });
+    // Whatever was shown (account pages, main frame, dialogs over them) goes.
+    routes->resetTo(checker);
+}
+
+void AppRoot::onSignedOut(SignOutCause cause) {
+    qCInfo(lcApp) << "signed out, cause" << int(cause);
+    RequestPipeline::delayedSignOutTimer().stop();
+    SocketService::instance().close();
+    appContext().clipBoardProvider().setAllClipsDataToDefault();
+    ClipEditorProvider &editor = appContext().clipEditorProvider();
+    editor.setClipHide(false);
+    editor.setIsUnlockedClipText(QString());
+    editor.setClipMethodToInitial();
+    showChecker();
+}
+
+void AppRoot::onCloseRequested() {
+    // A main frame decides itself (background running); without one, closing ends the program.
+    if (mainFrame()) return;
+    WindowManager::instance().destroy();
+    ProcessExit::end(ProcessExit::Mode::Orderly, 0);
+}

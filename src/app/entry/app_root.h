@@ -1,0 +1,41 @@
+#pragma once
+
+#include "services/session_access.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AuthChecker;
+class MyApp;
+class Navigator;
+class QWidget;
+class ScreenNavigation;
+
+// The composition root: it creates the state holders, hands the service layer what it needs of
+// the session, builds the root view in the main window and wires the rest together. Lower
+// layers only say what happened (signed in, signed out, session refused, main frame shown);
+// here alone that becomes routes, and the real-time channel is opened and closed.
+class AppRoot : public QObject {
+    Q_OBJECT
+  public:
+    // `window` is the hidden main window; `isDarkMode` the flag read at start.
+    AppRoot(QWidget *window, bool isDarkMode);
+    ~AppRoot() override;
+
+    // Shows a session checker and puts the icon in the tray.
+    void start();
+
+    MyApp &app() const { return *m_app; }
+    Navigator *navigator() const;
+    // The latest session checker and the main frame it shows to a signed-in user, if any.
+    AuthChecker *checker() const;
+    ScreenNavigation *mainFrame() const;
+
+  private:
+    void showChecker();
+    void onSignedOut(SignOutCause cause);
+    void onCloseRequested();
+
+    MyApp *m_app = nullptr;
+    QPointer<AuthChecker> m_checker;
+};
