@@ -1,6 +1,9 @@
 #include "screens/home/settings/settings_screens.h"
 
+#include "screens/home/settings/app_settings/screen_app_settings.h"
+#include "screens/home/settings/connectivity/connectivity_view_tab.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
+#include "screens/home/settings/screen_settings_menu.h"
 
 #include <QWidget>
 
@@ -14,13 +17,17 @@ QWidget *emptyScreen(const char *name, QWidget *parent) {
 } // namespace
 
 QWidget *SettingsScreens::createMenu(QWidget *parent) {
-    return emptyScreen("settingsMenu", parent);
+    return new ScreenSettingsMenu(parent);
 }
 
 QWidget *SettingsScreens::createScreen(int subMenuIndex, QWidget *parent) {
     switch (SettingsPage(subMenuIndex)) {
+    case SettingsPage::General:
+        return new ScreenAppSettings(parent);
     case SettingsPage::Devices:
         return new ScreenDevicesView(std::nullopt, parent);
+    case SettingsPage::Connectivity:
+        return new ConnectivityViewTab(parent);
     case SettingsPage::Terms:
         return emptyScreen("EmptyClass", parent);
     default:

@@ -1,0 +1,120 @@
+#include "screens/home/settings/screen_settings_menu.h"
+
+#include "core/app_context.h"
+#include "core/build_settings.h"
+#include "core/task_helpers.h"
+#include "data/providers/responsive_ui_provider.h"
+#include "data/providers/theme_provider.h"
+#include "screens/home/settings/settings_screens.h"
+#include "utils/styles.h"
+#include "utils/url_launcher.h"
+#include "widgets/custom_dialog.h"
+#include "widgets/form_fields.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+struct Entry {
+    SettingsPage page;
+    const char *title;
+    const char *icon;
+};
+
+const Entry entryTable[] = {
+    {SettingsPage::Profile, "Profile", "assets/images/profileTab.png"},
+    {SettingsPage::ChangePassword, "Change Password", "assets/images/passwordTab.png"},
+    {SettingsPage::General, "General", "assets/images/generalTab.png"},
+    {SettingsPage::Usage, "Usage", "assets/images/usage.png"},
+    {SettingsPage::Devices, "Devices", "assets/images/devices.png"},
+    {SettingsPage::Connectivity, "Connectivity & Support", "assets/images/connectTab.png"},
+    {SettingsPage::Terms, "Terms & Condition", "assets/images/termsTab.png"},
+};
+
+QString headingCss() {
+    return QStringLiteral("color: %1; background: transparent;")
+        .arg(Styles::getSettingTextColor().name());
+}
+} // namespace
+
+ScreenSettingsMenu::ScreenSettingsMenu(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ScreenSettingsMenu"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // A short window still reaches the sign-out row.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("scrollContent"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(14, 24, 14, 16);
+    layout->setSpacing(2);
+
+    auto *heading = new QLabel(QStringLiteral("Settings"), body);
+    heading->setObjectName(QStringLiteral("settingsMenuHeading"));
+    QFont headingFont(QStringLiteral("Roboto"));
+    headingFont.setPixelSize(20);
+    headingFont.setWeight(QFont::Medium);
+    heading->setFont(headingFont);
+    heading->setStyleSheet(headingCss());
+    heading->setContentsMargins(10, 0, 0, 0);
+    layout->addWidget(heading);
+    layout->addSpacing(16);
+
+    for (const Entry &entry : entryTable) {
+        const bool terms = entry.page == SettingsPage::Terms;
+        auto *item =
+            new WidgetMenuItem(QString::fromUtf8(entry.title), QString::fromLatin1(entry.icon),
+                               int(entry.page), terms, body);
+        if (terms)
+            connect(item, &WidgetMenuRow::activated, this, [] {
+                startDetached(Utils::urlLauncher(termsUrl()), QStringLiteral("urlLauncher"));
+            });
+        m_entries.append(item);
+        layout->addWidget(item);
+    }
+
+    layout->addSpacing(24);
+    m_logout =
+        new WidgetMenuRow(QStringLiteral("Logout"), QStringLiteral("assets/images/logoutTab.png"),
+                          QSize(15, 15), false, body);
+    m_logout->setObjectName(QStringLiteral("logoutRow"));
+    connect(m_logout, &WidgetMenuRow::activated, this, &ScreenSettingsMenu::onLogout);
+    layout->addWidget(m_logout);
+    layout->addStretch(1);
+    scroll->setWidget(body);
+
+    connect(&appContext().responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
+            &ScreenSettingsMenu::rebuild);
+    connect(&appContext().themeProvider(), &ThemeProvider::changed, this, [this, heading] {
+        heading->setStyleSheet(headingCss());
+        rebuild();
+    });
+    rebuild();
+}
+
+QString ScreenSettingsMenu::termsUrl() {
+    return BuildSettings::current().websiteUrl + QStringLiteral("/terms");
+}
+
+void ScreenSettingsMenu::rebuild() {
+    // The detail pane shows the profile for any index outside the menu, so that entry is lit.
+    int shown = appContext().responsiveUiProvider().settingSubMenuIndex;
+    if (shown < 0 || shown >= int(m_entries.size())) shown = int(SettingsPage::Profile);
+    for (WidgetMenuItem *item : std::as_const(m_entries))
+        item->setSelected(item->subMenuIndex() == shown);
+    for (WidgetMenuRow *row : findChildren<WidgetMenuRow *>())
+        row->update();
+}
+
+void ScreenSettingsMenu::onLogout() {
+    appContext().responsiveUiProvider().setSettingSubMenuIndex(int(SettingsPage::Profile));
+    CustomDialog::open();
+}

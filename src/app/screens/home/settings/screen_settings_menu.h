@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class WidgetMenuItem;
+class WidgetMenuRow;
+
+// The middle column of the settings section: "Settings", the seven entries that choose the
+// detail pane's screen, and the sign-out row. It keeps no state; the entry shown as selected
+// follows the holder's settings sub-menu index.
+class ScreenSettingsMenu : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ScreenSettingsMenu(QWidget *parent = nullptr);
+
+    const QList<WidgetMenuItem *> &entries() const { return m_entries; }
+    WidgetMenuRow *logoutRow() const { return m_logout; }
+
+    // The product web site's terms page.
+    static QString termsUrl();
+
+  private:
+    void rebuild();
+    void onLogout();
+
+    QList<WidgetMenuItem *> m_entries;
+    WidgetMenuRow *m_logout = nullptr;
+};

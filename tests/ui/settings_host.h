@@ -1,0 +1,145 @@
+#pragma once
+
+// The main frame of a signed-in client, as the root shows it: in the window the window manager
+// keeps, on the navigator (dialogs and the progress overlay open over it), with the whole window
+// following the theme holder. The browser is replaced by a recorder of the pages asked for.
+#include "core/app_context.h"
+#include "core/desktop_toast.h"
+#include "core/navigator.h"
+#include "data/providers/responsive_ui_provider.h"
+#include "data/providers/theme_provider.h"
+#include "platform/launch_at_startup.h"
+#include "platform/system_tray.h"
+#include "platform/url_opener.h"
+#include "platform/window_manager.h"
+#include "screens/home/screen_navigation.h"
+#include "screens/home/settings/screen_settings_menu.h"
+#include "screens/home/settings/settings_screens.h"
+#include "support/signed_in_client.h"
+#include "utils/styles.h"
+#include "widgets/form_fields.h"
+#include "widgets/toast_bar.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using Json = nlohmann::ordered_json;
+
+// What the root does on every build: the holder's theme for the whole window.
+inline void applyThemeToApplication() {
+    const ThemeData &theme = Styles::currentTheme();
+    QApplication::setPalette(theme.palette);
+    qApp->setStyleSheet(theme.styleSheet);
+}
+
+// Where start at login is registered for the tests' program.
+inline void setUpLaunchAtStartup() {
+    LaunchAtStartup::setup(QStringLiteral("Relavo"), QStringLiteral("/opt/relavo/Relavo"));
+}
+
+class SettingsHost {
+  public:
+    bool start() {
+        if (!client.start()) return false;
+        setUpLaunchAtStartup();
+        LaunchAtStartup::disable();
+        UrlOpener::setOpenerForTests([this](const QUrl &url) {
+            opened << url.toString();
+            return browserWorks;
+        });
+        ProcessExit::setHandlerForTests([this](ProcessExit::Mode mode, int status) {
+            exits.push_back({mode, status});
+        });
+
+        WindowManager &windows = WindowManager::instance();
+        windows.ensureInitialized();
+        window = windows.window();
+        if (!window->layout()) new QVBoxLayout(window);
+        window->layout()->setContentsMargins(0, 0, 0, 0);
+        root = new QWidget(window);
+        auto *layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator(root);
+        layout->addWidget(navigator);
+        new ToastBar(root);
+        window->layout()->addWidget(root);
+        appContext().setNavigator(navigator);
+        QObject::connect(&appContext().themeProvider(), &ThemeProvider::changed, root,
+                         &applyThemeToApplication);
+        applyThemeToApplication();
+        DesktopToast::queue().clear();
+        windows.setSize(QSize(1000, 620));
+        windows.show();
+        return QTest::qWaitForWindowExposed(window);
+    }
+
+    ~SettingsHost() {
+        delete frame.data();
+        delete root.data();
+        UrlOpener::setOpenerForTests({});
+        ProcessExit::setHandlerForTests({});
+        WindowManager::instance().setPreventClose(false);
+        WindowManager::instance().hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        appContext().setNavigator(nullptr);
+        qApp->setStyleSheet(QString());
+    }
+
+    // The main frame with the settings section chosen through the navigation bar, then the
+    // menu entry of `subMenuIndex` clicked.
+    void openSettings(int subMenuIndex) {
+        if (!frame) {
+            frame = new ScreenNavigation;
+            navigator->push(frame);
+        }
+        QTest::mouseClick(frame->navigationEntry(2), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return menu() && menu()->isVisible() && frame->detailContent() &&
+                   frame->detailContent()->isVisible();
+        }));
+        clickEntry(subMenuIndex);
+    }
+
+    void clickEntry(int subMenuIndex) {
+        WidgetMenuItem *entry = menu()->entries().value(subMenuIndex);
+        ASSERT_TRUE(entry);
+        const bool sameScreen =
+            appContext().responsiveUiProvider().settingSubMenuIndex == subMenuIndex &&
+            frame->detailContent();
+        const QPointer<QWidget> before = frame->detailContent();
+        QTest::mouseClick(entry, Qt::LeftButton);
+        ASSERT_EQ(appContext().responsiveUiProvider().settingSubMenuIndex, subMenuIndex);
+        if (!sameScreen) ASSERT_TRUE(waitForNewDetail(before));
+    }
+
+    // The frame rebuilds on the next turn of the event loop; waits until it has replaced the
+    // detail pane's screen and the new one is on screen.
+    bool waitForNewDetail(const QPointer<QWidget> &before) const {
+        return QTest::qWaitFor([&] {
+            QWidget *now = frame ? frame->detailContent() : nullptr;
+            return now && !before && now->isVisible();
+        });
+    }
+
+    ScreenSettingsMenu *menu() const {
+        return frame ? qobject_cast<ScreenSettingsMenu *>(frame->middleContent()) : nullptr;
+    }
+
+    template <typename Screen> Screen *detail() const {
+        return frame ? qobject_cast<Screen *>(frame->detailContent()) : nullptr;
+    }
+
+    QWidget *topRoute() const { return navigator->top(); }
+
+    SignedInClient client;
+    QPointer<QWidget> window;
+    QPointer<QWidget> root;
+    Navigator *navigator = nullptr;
+    QPointer<ScreenNavigation> frame;
+    QStringList opened;
+    bool browserWorks = true;
+    std::vector<std::pair<ProcessExit::Mode, int>> exits;
+};
