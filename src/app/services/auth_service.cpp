@@ -61,7 +61,7 @@ QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword) {
         } else if (result.status == success) {
             Utils::showDefaultAlert(QStringLiteral("Password Updated"), false);
             // Changing the password ends every session of the account, this one included.
-            startSignOut();
+            startSignOut(SignOutCause::PasswordChanged);
             updated = true;
         }
     };

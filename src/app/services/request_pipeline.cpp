@@ -191,7 +191,7 @@ void pushSplash() {
 
 void signOutNow() {
     Utils::showDefaultAlert(unauthorizedText);
-    startSignOut();
+    startSignOut(SignOutCause::Unauthorized);
 }
 
 void react(const Operation &operation) {
@@ -282,9 +282,9 @@ QCoro::Task<APIDataResponse> send(Operation operation) {
 }
 
 // The operation returns its result whatever the sign-out does.
-void startSignOut() {
+void startSignOut(SignOutCause cause) {
     try {
-        authProvider().signOut();
+        authProvider().signOut(cause);
     } catch (const std::exception &error) {
         Failure::handle(QStringLiteral("signOut"), error);
     }

@@ -17,6 +17,7 @@
 
 class QTimer;
 class QWidget;
+enum class SignOutCause;
 
 // The one shape every REST operation shares: connectivity check, address, header set, one
 // request, the envelope, the three status classes (200, 401, any other) and the catch-all that
@@ -114,8 +115,8 @@ qint64 sessionUserId();
 QString sessionEmail();
 
 // Starts AuthProvider::signOut without waiting for it; a fault in it goes through the failure
-// pattern instead of the caller.
-void startSignOut();
+// pattern instead of the caller. The cause tells the root why the session ended.
+void startSignOut(SignOutCause cause);
 
 // The splash screen that the 401 reactions push; set once at start by whoever owns the screens.
 void setSplashScreenFactory(std::function<QWidget *()> factory);

@@ -1,6 +1,9 @@
 #include "screens/home/settings/settings_screens.h"
 
 #include "screens/home/settings/devices/screen_devices_view.h"
+#include "screens/home/settings/password/change_password_view.h"
+#include "screens/home/settings/profile/screen_profile_view.h"
+#include "screens/home/settings/usage/screen_usage.h"
 
 #include <QWidget>
 
@@ -19,11 +22,16 @@ QWidget *SettingsScreens::createMenu(QWidget *parent) {
 
 QWidget *SettingsScreens::createScreen(int subMenuIndex, QWidget *parent) {
     switch (SettingsPage(subMenuIndex)) {
+    case SettingsPage::ChangePassword:
+        return new ChangePasswordView(parent);
+    case SettingsPage::Usage:
+        return new ScreenUsage(parent);
     case SettingsPage::Devices:
         return new ScreenDevicesView(std::nullopt, parent);
     case SettingsPage::Terms:
         return emptyScreen("EmptyClass", parent);
+    case SettingsPage::Profile:
     default:
-        return emptyScreen("settingsScreen", parent);
+        return new ScreenProfileView(parent);
     }
 }
