@@ -76,8 +76,11 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
         code->box(0)->setText(QStringLiteral("4"));
         code->box(1)->setText(QStringLiteral("2"));
         shoot(client, QStringLiteral("delete_account_code") + suffix);
+        code->startTimer();
+        code->countdownTimer().stop();
         code->tick();
         code->tick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !code->isBusy(); }));
         shoot(client, QStringLiteral("delete_account_code_countdown") + suffix);
         navigator->pop();
         settle();

@@ -197,6 +197,9 @@ TEST_F(ProfileViewTest, AccountRemovalWithTheMailedCode) {
     DesktopToast::queue().clear();
     QTest::mouseClick(page->resendLink(), Qt::LeftButton);
     EXPECT_TRUE(page->isCountdownRunning());
+    // From here the test is the clock.
+    page->countdownTimer().stop();
+    EXPECT_EQ(page->resendLine(), QStringLiteral("Resend the email in 30 seconds."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mailedCodes(client, 2).size() == 3; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isBusy(); }));
     settle();

@@ -73,6 +73,8 @@ QScrollArea *SettingsScreenParts::scrollingColumn(QWidget *parent, QVBoxLayout *
     auto *scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The controls inside take the keyboard; the area itself is no stop on the Tab chain.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;

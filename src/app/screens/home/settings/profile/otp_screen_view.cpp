@@ -124,13 +124,12 @@ void OtpScreenView::focusFirstField() {
 }
 
 QString OtpScreenView::resendLine() const {
-    return m_countdown == countdownStart
-               ? QStringLiteral("Didn\u2019t get a code?") + m_resend->text()
-               : m_countdownLabel->text();
+    return !m_counting ? QStringLiteral("Didn\u2019t get a code?") + m_resend->text()
+                       : m_countdownLabel->text();
 }
 
 void OtpScreenView::updateResendLine() {
-    const bool idle = m_countdown == countdownStart;
+    const bool idle = !m_counting;
     m_countdownLabel->setText(QStringLiteral("Resend the email in %1 seconds.").arg(m_countdown));
     m_countdownLabel->setAccessibleName(m_countdownLabel->text());
     // Keep the keyboard on the page when the link it was on goes away.
@@ -167,18 +166,23 @@ void OtpScreenView::fillCode(const QString &code) {
 }
 
 void OtpScreenView::startTimer() {
-    if (m_countdown != countdownStart) {
+    // Also refused in the first second, before the countdown has moved off its start.
+    if (m_counting || m_countdown != countdownStart) {
         Utils::showDefaultAlert(QStringLiteral("Please try again after 30 secs"));
         return;
     }
     startDetached(callResendVerificationCodeAPIForDeleteAccount(),
                   QStringLiteral("callResendVerificationCodeAPIForDeleteAccount"));
+    m_counting = true;
     m_timer.start();
+    updateResendLine();
 }
 
 void OtpScreenView::tick() {
+    if (!m_counting) return;
     if (m_countdown == 0) {
         m_timer.stop();
+        m_counting = false;
         m_countdown = countdownStart;
     } else {
         --m_countdown;

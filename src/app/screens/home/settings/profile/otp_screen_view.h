@@ -26,7 +26,10 @@ class OtpScreenView : public AccountPage {
     // Seconds left before the link returns; countdownStart also means no countdown runs.
     int countdown() const { return m_countdown; }
     bool isBusy() const { return m_isLoading; }
-    bool isCountdownRunning() const { return m_timer.isActive(); }
+    // From the link's use until the link returns.
+    bool isCountdownRunning() const { return m_counting; }
+    // The one-second clock behind tick(); tests stop it and tick by hand.
+    QTimer &countdownTimer() { return m_timer; }
     WidgetDigitBox *box(int index) const { return m_boxes[index]; }
     BusyButton *submitButton() const { return m_submit; }
     QPushButton *resendLink() const { return m_resend; }
@@ -55,6 +58,7 @@ class OtpScreenView : public AccountPage {
 
     QString m_email;
     int m_countdown = countdownStart;
+    bool m_counting = false;
     bool m_isLoading = false;
     QTimer m_timer;
     std::array<WidgetDigitBox *, 4> m_boxes{};
