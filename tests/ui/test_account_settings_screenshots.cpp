@@ -4,11 +4,13 @@
 
 #include "core/assets.h"
 #include "data/providers/theme_provider.h"
+#include "screens/auth/screen_left_side_panel.h"
 #include "screens/home/settings/password/change_password_view.h"
 #include "screens/home/settings/profile/otp_screen_view.h"
 #include "screens/home/settings/profile/screen_profile_view.h"
 #include "screens/home/settings/usage/screen_usage.h"
 #include "utils/styles.h"
+#include "utils/text_animator.h"
 #include "widgets/form_fields.h"
 #include "widgets/removal_confirmation.h"
 
@@ -73,8 +75,13 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
 
         auto *code = new OtpScreenView(client.email());
         navigator->push(code);
-        code->box(0)->setText(QStringLiteral("4"));
-        code->box(1)->setText(QStringLiteral("2"));
+        // The welcome lines shown whole, as a click would.
+        code->sidePanel()->titleLine(0)->showWhole();
+        code->sidePanel()->textLine(0)->showWhole();
+        for (const QString digit : {QStringLiteral("4"), QStringLiteral("2")}) {
+            QTest::keyClicks(QApplication::focusWidget(), digit);
+            settle();
+        }
         shoot(client, QStringLiteral("delete_account_code") + suffix);
         code->startTimer();
         code->countdownTimer().stop();

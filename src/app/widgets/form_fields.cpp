@@ -345,7 +345,10 @@ void WidgetDigitBox::keyPressEvent(QKeyEvent *event) {
 void WidgetDigitBox::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
     // A digit typed into a filled box replaces it.
-    QTimer::singleShot(0, this, [this] { selectAll(); });
+    // Only while the box still has the focus: a fast typist has moved on by then.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) selectAll();
+    });
 }
 
 // --- WidgetLockedTextField ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "screens/auth/auth_faults.h"
 #include "services/api_service.h"
 #include "utils/alerts.h"
+#include "utils/styles.h"
 #include "widgets/busy_button.h"
 #include "widgets/form_fields.h"
 
@@ -29,8 +30,11 @@ OtpScreenView::OtpScreenView(const QString &email, QWidget *parent)
     arrowFont.setPixelSize(25);
     m_back->setFont(arrowFont);
     m_back->setFixedSize(32, 32);
-    m_back->setStyleSheet(QStringLiteral("QPushButton { border: 0; background: transparent; }"
-                                         "QPushButton:focus { color: #7ACB00; }"));
+    // The arrow takes the theme's text colour, which a flat button would not.
+    m_back->setStyleSheet(
+        QStringLiteral("QPushButton { border: 0; background: transparent; color: %1; }"
+                       "QPushButton:focus { color: #7ACB00; }")
+            .arg(Styles::getSettingTextColor().name()));
     column()->addWidget(m_back, 0, Qt::AlignLeft);
     connect(m_back, &QPushButton::clicked, this, [] {
         if (Navigator *navigator = appContext().navigator()) navigator->pop();
