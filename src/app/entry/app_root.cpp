@@ -11,12 +11,16 @@
 #include "entry/auth_checker.h"
 #include "entry/my_app.h"
 #include "entry/splash_screen.h"
+#include "platform/single_instance.h"
 #include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "screens/home/screen_navigation.h"
 #include "services/request_pipeline.h"
 #include "services/service_setup.h"
 #include "services/socket_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
     appContext().registerHolders(isDarkMode);
@@ -35,6 +39,8 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
     connect(&auth, &AuthProvider::signedIn, this, &AppRoot::showChecker);
     connect(&auth, &AuthProvider::signedOut, this, &AppRoot::onSignedOut);
     connect(&auth, &AuthProvider::sessionRefused, this, [this] {
+        // After a sign-out the account pages are already on their way.
+        if (!appContext().authProvider().isAuthenticated) return;
         if (Navigator *routes = navigator()) routes->push(new SplashScreen);
     });
     connect(&SocketService::instance(), &SocketService::clipListenerEvent, this,
@@ -44,6 +50,17 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
 AppRoot::~AppRoot() {
     SocketService::instance().close();
     Session::install({});
+}
+
+void AppRoot::listenForSecondStarts(SingleInstance &instance) {
+    QObject::connect(
+        &instance, &SingleInstance::argumentsReceived, [](const QStringList &received) {
+            qCInfo(lcApp).noquote()
+                << "second instance started with"
+                << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(received))
+                                         .toJson(QJsonDocument::Compact));
+            WindowManager::instance().bringToFront();
+        });
 }
 
 void AppRoot::start() {

@@ -10,6 +10,7 @@ class MyApp;
 class Navigator;
 class QWidget;
 class ScreenNavigation;
+class SingleInstance;
 
 // The composition root: it creates the state holders, hands the service layer what it needs of
 // the session, builds the root view in the main window and wires the rest together. Lower
@@ -24,6 +25,10 @@ class AppRoot : public QObject {
 
     // Shows a session checker and puts the icon in the tray.
     void start();
+
+    // A second start of the program hands its arguments to the running one: they are written
+    // as a diagnostic line and the window comes to the front.
+    static void listenForSecondStarts(SingleInstance &instance);
 
     MyApp &app() const { return *m_app; }
     Navigator *navigator() const;

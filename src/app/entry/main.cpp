@@ -11,17 +11,11 @@
 #include "utils/utils.h"
 
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 constexpr QSize initialWindowSize(770, 550);
 constexpr QSize minimumWindowSize(700, 400);
 
-QString asJsonList(const QStringList &list) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
-}
 } // namespace
 
 std::optional<int> app::startUp(const QStringList &arguments) {
@@ -40,12 +34,7 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     // 5. One instance per user; the first one listens for the others for its whole life.
     auto *singleInstance = new SingleInstance(QStringLiteral("custom_identifier"), qApp);
     if (!singleInstance->ensureSingleInstance(arguments)) return 0;
-    QObject::connect(
-        singleInstance, &SingleInstance::argumentsReceived, [](const QStringList &received) {
-            qCInfo(lcApp).noquote() << "second instance started with" << asJsonList(received);
-            // The user started the program again: show the one that runs.
-            WindowManager::instance().bringToFront();
-        });
+    AppRoot::listenForSecondStarts(*singleInstance);
 
     // 6. Keep the taskbar button once the window can be shown.
     windowManager.waitUntilReadyToShow([&windowManager] { windowManager.setSkipTaskbar(false); });

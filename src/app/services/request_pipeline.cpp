@@ -170,7 +170,7 @@ APIDataResponse decodeEnvelope(const Answer &answer) {
 
 void signOutNow() {
     Utils::showDefaultAlert(unauthorizedText);
-    startSignOut();
+    startSignOut(SignOutCause::Unauthorized);
 }
 
 void react(const Operation &operation) {

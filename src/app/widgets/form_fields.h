@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 // A field's check: an error text to show under the field, or nothing when it is valid.
 using FieldValidator = std::function<std::optional<QString>(const std::optional<QString> &)>;
@@ -38,6 +39,31 @@ class WidgetTextFormField : public QWidget {
     QLineEdit *m_edit = nullptr;
     QLabel *m_error = nullptr;
     FieldValidator m_validator;
+};
+
+// A password entry in the account field's look with a show/hide button at its end: an eye,
+// crossed out while the text is hidden. The text starts hidden. No suggestions, no correction.
+class WidgetPasswordField : public QWidget {
+    Q_OBJECT
+  public:
+    WidgetPasswordField(const QString &iconPath, const QString &hintText,
+                        QWidget *parent = nullptr);
+
+    QLineEdit *controller() const { return m_edit; }
+    QString text() const { return m_edit->text(); }
+    QPushButton *visibilityButton() const { return m_toggle; }
+    bool isObscured() const { return m_edit->echoMode() != QLineEdit::Normal; }
+    void setObscured(bool obscured);
+
+  signals:
+    void obscuredChanged(bool obscured);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    QLineEdit *m_edit = nullptr;
+    QPushButton *m_toggle = nullptr;
 };
 
 // The search box above the clip lists: filled, no outline, a search picture at the right end.

@@ -28,6 +28,8 @@ AccountPage::AccountPage(QWidget *parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("accountScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The fields inside take the keyboard; the area itself is no stop on the Tab chain.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("scrollContent"));

@@ -107,9 +107,11 @@ QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const Q
     };
     auto *left =
         arrow(QStringLiteral("leftArrow"), QStringLiteral("assets/images/leftSection.png"));
+    left->setAccessibleName(QStringLiteral("Previous"));
     connect(left, &QPushButton::clicked, this, &ScreenLeftSidePanel::previousPage);
     auto *right =
         arrow(QStringLiteral("rightArrow"), QStringLiteral("assets/images/rightSection.png"));
+    right->setAccessibleName(QStringLiteral("Next"));
     connect(right, &QPushButton::clicked, this, &ScreenLeftSidePanel::nextPage);
     // The arrows hide but keep their slots, so the picture never moves.
     for (QPushButton *button : {left, right}) {

@@ -4,6 +4,9 @@
 #include "screens/home/settings/connectivity/connectivity_view_tab.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
 #include "screens/home/settings/screen_settings_menu.h"
+#include "screens/home/settings/password/change_password_view.h"
+#include "screens/home/settings/profile/screen_profile_view.h"
+#include "screens/home/settings/usage/screen_usage.h"
 
 #include <QWidget>
 
@@ -24,13 +27,18 @@ QWidget *SettingsScreens::createScreen(int subMenuIndex, QWidget *parent) {
     switch (SettingsPage(subMenuIndex)) {
     case SettingsPage::General:
         return new ScreenAppSettings(parent);
+    case SettingsPage::ChangePassword:
+        return new ChangePasswordView(parent);
+    case SettingsPage::Usage:
+        return new ScreenUsage(parent);
     case SettingsPage::Devices:
         return new ScreenDevicesView(std::nullopt, parent);
     case SettingsPage::Connectivity:
         return new ConnectivityViewTab(parent);
     case SettingsPage::Terms:
         return emptyScreen("EmptyClass", parent);
+    case SettingsPage::Profile:
     default:
-        return emptyScreen("settingsScreen", parent);
+        return new ScreenProfileView(parent);
     }
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// The pieces the account and usage screens of the settings pane are built from, so that they
+// share one look. Texts without a colour of their own take the window palette's, which follows
+// the theme.
+namespace SettingsScreenParts {
+// The screen's title: 20 px, medium weight.
+QLabel *title(const QString &text, QWidget *parent);
+// A section heading inside a screen ("Delete Account"): 15 px, medium weight.
+QLabel *heading(const QString &text, QWidget *parent);
+// Secondary grey text (#999999), wrapped.
+QLabel *greyText(const QString &text, int pixelSize, QWidget *parent);
+// A button with white Poppins 12 on `color`, corners of radius 5; Enter and Space click it.
+QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent);
+// Restyles an action button with another colour (the look of a button that is not ready).
+void setActionButtonColor(QPushButton *button, const QColor &color);
+// A scrolling column for a screen's body that shows the screen's own background through it.
+// `column` receives the layout to fill.
+QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column);
+// #232D36 in the dark theme, white in the light one.
+QColor screenBackground();
+} // namespace SettingsScreenParts

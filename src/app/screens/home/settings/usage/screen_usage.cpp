@@ -1,0 +1,239 @@
+#include "screens/home/settings/usage/screen_usage.h"
+
+#include "core/app_context.h"
+#include "core/logging.h"
+#include "core/navigator.h"
+#include "core/task_helpers.h"
+#include "data/providers/clip_board_provider.h"
+#include "data/providers/theme_provider.h"
+#include "screens/home/settings/settings_screen_parts.h"
+#include "screens/home/settings/usage/widget_precentage_indicator.h"
+#include "screens/home/settings/usage/widget_usage_button.h"
+#include "services/api_service.h"
+#include "utils/styles.h"
+#include "widgets/loading_spinner.h"
+#include "widgets/removal_confirmation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace SettingsScreenParts;
+
+namespace {
+// Fills the panel behind the legend with the theme's primary colour.
+class LegendPanel : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const ThemeData &theme = Styles::currentTheme();
+        // In the light theme the primary colour is the page's own white; a faint edge keeps
+        // the panel visible.
+        if (!theme.dark) painter.setPen(QPen(QColor(0xE6, 0xE6, 0xE6), 1));
+        painter.setBrush(theme.primaryColor);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+QString countText(const std::optional<qint64> &count) {
+    return QString::number(count.value_or(0));
+}
+} // namespace
+
+ScreenUsage::ScreenUsage(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ScreenUsage"));
+    for (const char *key : {"android", "ios", "windows", "mac", "web"})
+        m_platformTable.append({QString::fromLatin1(key), PlatformFigures{}});
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *titleRow = new QVBoxLayout;
+    titleRow->setContentsMargins(24, 22, 24, 0);
+    titleRow->addWidget(title(QStringLiteral("Usage"), this));
+    outer->addLayout(titleRow);
+    m_stack = new QStackedLayout;
+    outer->addLayout(m_stack, 1);
+
+    // The body.
+    auto *bodyHost = new QWidget(this);
+    auto *bodyLayout = new QVBoxLayout(bodyHost);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *column = nullptr;
+    bodyLayout->addWidget(scrollingColumn(bodyHost, &column));
+    column->setContentsMargins(24, 4, 24, 20);
+    QWidget *host = column->parentWidget();
+    column->addWidget(
+        greyText(QStringLiteral("Usage across all your devices and platforms"), 12, host));
+    column->addSpacing(16);
+
+    auto *counters = new QHBoxLayout;
+    counters->setSpacing(12);
+    m_counters = {
+        new WidgetUsageButton(WidgetUsageButton::Icon::Document, QStringLiteral("Clips"), host),
+        new WidgetUsageButton(WidgetUsageButton::Icon::Bookmark, QStringLiteral("Favourite Clips"),
+                              host),
+        new WidgetUsageButton(WidgetUsageButton::Icon::Lock, QStringLiteral("Locked Clips"), host),
+    };
+    for (WidgetUsageButton *counter : m_counters)
+        counters->addWidget(counter, 1);
+    column->addLayout(counters);
+    column->addSpacing(18);
+
+    m_legendPanel = new LegendPanel(host);
+    m_legendPanel->setObjectName(QStringLiteral("usageLegend"));
+    m_legendLayout = new QVBoxLayout(m_legendPanel);
+    m_legendLayout->setContentsMargins(18, 16, 18, 18);
+    m_legendLayout->setSpacing(14);
+    column->addWidget(m_legendPanel);
+
+    column->addSpacing(26);
+    column->addWidget(heading(QStringLiteral("Delete All Clips"), host));
+    column->addWidget(greyText(QStringLiteral("To permanently remove all clips and reset the "
+                                              "storage, ensuring that the clips cannot be "
+                                              "recovered"),
+                               12, host));
+    column->addSpacing(6);
+    m_delete = actionButton(QStringLiteral("Delete"), Styles::destructiveColor, host);
+    m_delete->setAccessibleName(QStringLiteral("Delete All Clips"));
+    column->addWidget(m_delete, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    connect(m_delete, &QPushButton::clicked, this, &ScreenUsage::openRemovalConfirmation);
+    m_stack->addWidget(bodyHost);
+
+    auto *waiting = new QWidget(this);
+    auto *waitingLayout = new QVBoxLayout(waiting);
+    m_spinner = new LoadingSpinner(Styles::spinnerGreen, waiting);
+    waitingLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(waiting);
+
+    connect(&appContext().themeProvider(), &ThemeProvider::changed, this, [this] { update(); });
+
+    startDetached(callGetStatistipAPI(), QStringLiteral("callGetStatistipAPI"));
+    mapDataForLegendChart();
+}
+
+ScreenUsage::PlatformFigures *ScreenUsage::platform(const QString &key) {
+    for (auto &[name, figures] : m_platformTable)
+        if (name == key) return &figures;
+    return nullptr;
+}
+
+void ScreenUsage::setBusy(bool busy) {
+    m_isBusy = busy;
+    m_stack->setCurrentIndex(busy ? 1 : 0);
+}
+
+QCoro::Task<bool> ScreenUsage::callGetStatistipAPI() {
+    QPointer<ScreenUsage> self = this;
+    setBusy(true);
+    try {
+        const APIDataResponse response = co_await APIService::getStatistic();
+        if (!self) co_return true;
+        if (response.status == QStringLiteral("Success")) {
+            try {
+                m_statistics = ModelClipStatistics::fromJson(
+                    response.content ? *response.content : nlohmann::ordered_json());
+            } catch (const std::exception &error) {
+                // Figures that cannot be read keep the previous ones, without a notice.
+                qCWarning(lcUi).noquote() << "usage figures not readable:" << error.what();
+            }
+            mapDataForPieChart();
+        }
+        setBusy(false);
+        co_return true;
+    } catch (const std::exception &error) {
+        Failure::handle(QStringLiteral("ScreenUsage::callGetStatistipAPI"), error);
+        if (self) self->setBusy(false);
+        co_return false;
+    }
+}
+
+void ScreenUsage::mapDataForPieChart() {
+    if (m_statistics.osClipCount) {
+        for (const ModelClipOSStatistics &element : *m_statistics.osClipCount) {
+            PlatformFigures *figures = platform(element.os.value_or(QString()).toLower());
+            if (!figures) continue;
+            if (!element.percentage || !element.clipCount)
+                throw std::runtime_error("a platform's figures are incomplete");
+            figures->precentage = *element.percentage;
+            figures->clipcount = double(*element.clipCount);
+        }
+    }
+    mapDataForLegendChart();
+}
+
+void ScreenUsage::mapDataForLegendChart() {
+    m_legend.clear();
+    for (const auto &[key, figures] : m_platformTable)
+        m_legend.append({key, figures.precentage / 100.0});
+    refresh();
+}
+
+void ScreenUsage::resetPercentageWidgetData() {
+    for (auto &entry : m_platformTable)
+        entry.second = PlatformFigures{};
+    mapDataForLegendChart();
+}
+
+void ScreenUsage::refresh() {
+    m_counters[0]->setCount(countText(m_statistics.clipCount));
+    m_counters[1]->setCount(countText(m_statistics.favoriteClipCount));
+    m_counters[2]->setCount(countText(m_statistics.encryptedClipCount));
+    // The rows are kept and refilled; only a change in their number adds or removes one.
+    while (m_indicators.size() > m_legend.size())
+        delete m_indicators.takeLast();
+    for (int i = 0; i < m_legend.size(); ++i) {
+        if (i == m_indicators.size()) {
+            auto *row = new WidgetPrecentageIndicator(m_legend[i].OS, m_legend[i].percentage,
+                                                      m_legendPanel);
+            m_legendLayout->addWidget(row);
+            m_indicators.append(row);
+        } else {
+            m_indicators[i]->setData(m_legend[i].OS, m_legend[i].percentage);
+        }
+    }
+}
+
+void ScreenUsage::openRemovalConfirmation() {
+    QPointer<ScreenUsage> self = this;
+    m_confirmation = RemovalConfirmation::open(
+        0.4, QStringLiteral("Are you sure you want to delete your all clips?"), QString(), [self] {
+            if (self) startDetached(self->removeAllClips(), QStringLiteral("removeAllClips"));
+        });
+}
+
+QCoro::Task<> ScreenUsage::removeAllClips() {
+    QPointer<ScreenUsage> self = this;
+    QPointer<RemovalConfirmation> confirmation = m_confirmation;
+    if (confirmation) confirmation->yesButton()->setEnabled(false);
+    const APIDataResponse response = co_await APIService::clearClips();
+    // Close the confirmation, and only it: whatever else came on top stays.
+    Navigator *navigator = appContext().navigator();
+    if (confirmation && navigator && navigator->top() == confirmation) navigator->pop();
+    if (response.message != QStringLiteral("success")) co_return;
+    // The lists follow at once; the real-time channel will say the same a moment later.
+    appContext().clipBoardProvider().clearAllClips();
+    if (!self) co_return;
+    const bool loaded = co_await callGetStatistipAPI();
+    if (!self || !loaded) co_return;
+    if (!m_statistics.osClipCount || m_statistics.osClipCount->isEmpty()) co_return;
+    m_statistics.clipCount = 0;
+    m_statistics.encryptedClipCount = 0;
+    m_statistics.favoriteClipCount = 0;
+    refresh();
+    resetPercentageWidgetData();
+}
+
+void ScreenUsage::paintEvent(QPaintEvent *) {
+    QPainter(this).fillRect(rect(), screenBackground());
+}

@@ -1,0 +1,213 @@
+// The composition root as the one owner of the session: however a session ends, the real-time
+// channel is closed, the clip stores are empty and the account pages are shown; moving between
+// sections never reconnects; closing and second starts reach the window they should.
+#include "account_host.h"
+
+#include "data/providers/clip_board_provider.h"
+#include "data/providers/clip_editor_provider.h"
+#include "data/providers/responsive_ui_provider.h"
+#include "entry/my_app.h"
+#include "platform/single_instance.h"
+#include "platform/system_tray.h"
+#include "platform/window_manager.h"
+#include "services/api_service.h"
+#include "services/preference_store.h"
+#include "services/request_pipeline.h"
+#include "services/socket_service.h"
+#include "support/run_task.h"
+#include "widgets/custom_dialog.h"
+
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace {
+class SessionOwnerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.start());
+        ProcessExit::setHandlerForTests([this](ProcessExit::Mode mode, int status) {
+            exits.push_back({mode, status});
+        });
+    }
+    void TearDown() override { ProcessExit::setHandlerForTests({}); }
+
+    // A stored session confirmed by the service: the main frame with its channel registered and
+    // a listed clip opened in the editor.
+    ScreenNavigation *signedInFrame() {
+        const Json seeded = host.seed(Json{{"generateClips", 3}}, true);
+        userId = seeded["user"]["id"].get<qint64>();
+        host.storeSession(seeded);
+        host.startChecker();
+        auto *frame = qobject_cast<ScreenNavigation *>(host.waitForMainFrame());
+        EXPECT_TRUE(frame);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections() == 1; }, 10000));
+        ClipBoardProvider &clips = appContext().clipBoardProvider();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clips.allClips().size() == 3; }, 10000));
+        if (!clips.allClips().isEmpty())
+            appContext().clipEditorProvider().setClip(clips.allClips().front());
+        return frame;
+    }
+
+    Json connectionCounts() {
+        return host.service.dev("GET", QStringLiteral("/dev/sockets/count?userId=%1").arg(userId))
+            .content();
+    }
+    int openConnections() { return connectionCounts().value("open", -1); }
+    int openedConnections() { return connectionCounts().value("opened", -1); }
+
+    void armUnauthorized(const char *path) {
+        const auto armed = host.service.dev("POST", QStringLiteral("/dev/fault"),
+                                            Json{{"path", path}, {"kind", "401"}});
+        ASSERT_EQ(armed.status, 200) << armed.describe();
+    }
+
+    // Signed out, whatever the way: both stores empty, the channel closed at both ends, the
+    // clip stores and the editor cleared, and the account pages on screen.
+    void expectSignedOutOnTheAccountPages() {
+        EXPECT_TRUE(host.waitForPager()) << "the account pages are shown";
+        EXPECT_FALSE(appContext().authProvider().isAuthenticated);
+        EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
+        EXPECT_FALSE(PreferenceStore::get(QStringLiteral("accessToken")).has_value());
+        EXPECT_FALSE(PreferenceStore::get(QStringLiteral("is_authenticated")).has_value());
+        EXPECT_EQ(SocketService::instance().socket(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections() == 0; }, 10000));
+        EXPECT_TRUE(appContext().clipBoardProvider().allClips().isEmpty());
+        EXPECT_TRUE(appContext().clipBoardProvider().favClips().isEmpty());
+        EXPECT_EQ(appContext().clipEditorProvider().clip, nullptr);
+        EXPECT_FALSE(host.root->mainFrame());
+    }
+
+    AccountHost host;
+    qint64 userId = 0;
+    std::vector<std::pair<ProcessExit::Mode, int>> exits;
+};
+} // namespace
+
+TEST_F(SessionOwnerTest, TheSignOutConfirmationEndsOnTheAccountPages) {
+    ASSERT_TRUE(signedInFrame());
+    QSignalSpy signedOut(&appContext().authProvider(), &AuthProvider::signedOut);
+    CustomDialog *dialog = CustomDialog::open();
+    ASSERT_TRUE(dialog);
+    QAbstractButton *confirm = nullptr;
+    for (auto *button : dialog->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("Sign Out")) confirm = button;
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    expectSignedOutOnTheAccountPages();
+    ASSERT_EQ(signedOut.count(), 1);
+    EXPECT_EQ(signedOut[0][0].value<SignOutCause>(), SignOutCause::UserRequest);
+}
+
+TEST_F(SessionOwnerTest, AnUnauthorisedAnswerWhoseReactionIsSignOutEndsOnTheAccountPages) {
+    ASSERT_TRUE(signedInFrame());
+    armUnauthorized("/api/Clip/Select/List");
+    runTask(APIService::getClips(0, QString()));
+    expectSignedOutOnTheAccountPages();
+}
+
+TEST_F(SessionOwnerTest, TheDelayedSignOutEndsOnTheAccountPages) {
+    ASSERT_TRUE(signedInFrame());
+    armUnauthorized("/api/Clip/Insert");
+    ModelClipDetails clip;
+    clip.content = QStringLiteral("refused upload");
+    runTask(APIService::clipController(clip, QStringLiteral("add")));
+    QTimer &timer = RequestPipeline::delayedSignOutTimer();
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_TRUE(appContext().authProvider().isAuthenticated) << "not before the delay";
+    timer.start(1); // the five seconds, shortened
+    expectSignedOutOnTheAccountPages();
+}
+
+TEST_F(SessionOwnerTest, ARefusedTokenAtStartEndsOnTheAccountPages) {
+    const Json seeded = host.seed(Json::object(), true);
+    userId = seeded["user"]["id"].get<qint64>();
+    host.storeSession(seeded);
+    armUnauthorized("/api/Auth/Verification");
+    host.startChecker();
+    expectSignedOutOnTheAccountPages();
+    EXPECT_EQ(openedConnections(), 0) << "no channel for a refused session";
+}
+
+TEST_F(SessionOwnerTest, LeavingTheSettingsAndComingBackKeepsTheOneConnection) {
+    ScreenNavigation *frame = signedInFrame();
+    ASSERT_TRUE(frame);
+    SocketIoClient *socket = SocketService::instance().socket();
+    for (int round = 0; round < 3; ++round) {
+        frame->selectEntry(2);
+        frame->selectEntry(round % 2);
+        QCoreApplication::processEvents();
+    }
+    // A new connection would have replaced the socket and registered once more.
+    EXPECT_EQ(SocketService::instance().socket(), socket);
+    EXPECT_EQ(openedConnections(), 1);
+    EXPECT_EQ(openConnections(), 1);
+}
+
+TEST_F(SessionOwnerTest, ClosingTheWindowBeforeAnyMainFrameEndsTheProgram) {
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    emit WindowManager::instance().closeRequested();
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0], std::make_pair(ProcessExit::Mode::Orderly, 0));
+}
+
+TEST_F(SessionOwnerTest, TheSplashLeadsOnToTheAccountPagesWhileTheWindowIsHidden) {
+    SplashScreen::setDelayForTests(200);
+    host.window->hide();
+    AuthChecker *checker = host.startChecker();
+    ASSERT_TRUE(checker && checker->splashScreen());
+    QSignalSpy ended(&checker->splashScreen()->timer(), &QTimer::timeout);
+    ASSERT_TRUE(ended.wait(5000));
+    host.window->show();
+    EXPECT_TRUE(host.waitForPager());
+}
+
+TEST_F(SessionOwnerTest, AStoredSessionThatCannotBeRestoredIsNotCheckedFurther) {
+    host.storeSession(host.seed(Json::object(), true));
+    // The row session is gone and the preference copy cannot be read back.
+    LocalDatabaseServices::deleteAuthValue();
+    PreferenceStore::set(QStringLiteral("name"), QStringLiteral("not a stored value"));
+    host.startChecker();
+    EXPECT_TRUE(host.waitForPager());
+    EXPECT_FALSE(appContext().authProvider().isAuthenticated);
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Auth/Verification")), 0);
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Version/Update")), 0);
+}
+
+TEST_F(SessionOwnerTest, TheTraysCloseWritesPendingPreferencesFirst) {
+    host.startChecker();
+    MyApp &app = host.root->app();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.systemTray()->contextMenu() != nullptr; }));
+    PreferenceStore::set(QStringLiteral("isSound"), QStringLiteral("1"));
+    QAction *close = nullptr;
+    for (QAction *action : app.systemTray()->contextMenu()->actions())
+        if (action->text() == QStringLiteral("Close")) close = action;
+    ASSERT_TRUE(close);
+    close->trigger();
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0], std::make_pair(ProcessExit::Mode::Immediate, 0));
+    // What another process finds on the disk.
+    QSettings onDisk(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Relavo"),
+                     QStringLiteral("Relavo"));
+    EXPECT_EQ(onDisk.value(QStringLiteral("isSound")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(SessionOwnerTest, ASecondStartBringsTheHiddenWindowBack) {
+    WindowManager &windows = WindowManager::instance();
+    windows.ensureInitialized();
+    windows.show();
+    windows.window()->showMinimized();
+    windows.hide();
+    ASSERT_FALSE(windows.isVisible());
+
+    const QString name =
+        QStringLiteral("relavo-second-start-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    ASSERT_TRUE(first.ensureSingleInstance({}));
+    AppRoot::listenForSecondStarts(first);
+    SingleInstance second(name);
+    EXPECT_FALSE(second.ensureSingleInstance({QStringLiteral("--again")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows.isVisible(); }, 10000));
+    EXPECT_FALSE(windows.window()->windowState() & Qt::WindowMinimized);
+}
