@@ -1,6 +1,7 @@
 // Copies on the real (offscreen) clipboard become clips on the stand-in service and come back
 // through the real-time channel.
 #include "core/app_context.h"
+#include "models/service_texts.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -166,7 +167,7 @@ TEST_F(ClipCaptureTest, ALockedSpaceRefusalOpensTheWarningPrompt) {
                          Json{{"path", "/api/Clip/Insert"},
                               {"kind", "status"},
                               {"httpStatus", 200},
-                              {"message", ClipCapture::lockedSpaceMessage.toStdString()}});
+                              {"message", ServiceTexts::lockedSpace.toStdString()}});
     runTask(capture->CallClipContorllerAPI(QStringLiteral("no room")));
     // The overlay has closed and the warning prompt is what remains on the navigator.
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.navigator()->depth() == 1; }));

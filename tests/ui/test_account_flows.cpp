@@ -2,6 +2,7 @@
 // session, sign-up with the mailed code, password reset, an unverified sign-in, the device-limit
 // sheet, and a critical update.
 #include "account_host.h"
+#include "models/service_texts.h"
 
 #include "screens/auth/screen_login.h"
 #include "screens/auth/screen_password_update.h"
@@ -233,7 +234,7 @@ TEST(AccountFlowTest, UnverifiedSignInLandsOnTheVerificationPageWithTheTypedAddr
     EXPECT_EQ(verify->email(), QStringLiteral("late@relavo.test"));
     EXPECT_TRUE(verify->message()->text().contains(QStringLiteral("late@relavo.test")));
     EXPECT_EQ(verify->getMode(), 0);
-    EXPECT_TRUE(AccountHost::waitForToast(AuthProvider::emailNotVerifiedMessage));
+    EXPECT_TRUE(AccountHost::waitForToast(ServiceTexts::emailNotVerified));
 }
 
 TEST(AccountFlowTest, DeviceLimitOpensTheSheetAndUnlinkingThereLetsTheNextSignInThrough) {
@@ -263,7 +264,7 @@ TEST(AccountFlowTest, DeviceLimitOpensTheSheetAndUnlinkingThereLetsTheNextSignIn
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return host.navigator->top()->objectName() == QStringLiteral("deviceManagerSheet");
     }));
-    EXPECT_TRUE(AccountHost::waitForToast(AuthProvider::deviceLimitMessage));
+    EXPECT_TRUE(AccountHost::waitForToast(ServiceTexts::deviceLimit));
     auto *devices = host.navigator->top()->findChild<ScreenDevicesView *>();
     ASSERT_TRUE(devices);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !devices->isLoading(); }));

@@ -1,6 +1,7 @@
 // The clip editor against the stand-in service: what each action sends, says and leaves behind,
 // and that every progress overlay it opens is closed exactly once.
 #include "core/app_context.h"
+#include "models/service_texts.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "data/providers/auth_provider.h"
@@ -487,7 +488,7 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
          false,
          true,
          {"New Clip Added!"},
-         ClipCapture::favouriteLimitMessage,
+         ServiceTexts::favouriteNotKept,
          add,
          "",
          false,
@@ -502,7 +503,7 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
          false,
          false,
          {},
-         ClipCapture::lockedSpaceMessage,
+         ServiceTexts::lockedSpace,
          add,
          "one more",
          true,

@@ -67,7 +67,7 @@ QCoro::Task<> AuthChecker::callCheckUpdates() {
     try {
         const APIDataResponse response = co_await UpdateService::checkAppUpdates();
         if (!self) co_return;
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             if (!response.content || !response.content->is_object())
                 throw JsonReadError("content", "object");
             update = RVUpdate::fromMap(*response.content);
@@ -92,7 +92,7 @@ QCoro::Task<> AuthChecker::callVerifyAccessToken() {
     try {
         const APIDataResponse response = co_await APIService::verifyAccessToken();
         if (!self) co_return;
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             if (updateAvailable && criticalUpdate) {
                 // The root puts a fresh checker in place, which finds no session and ends on the
                 // account pages, whose first frame shows the update prompt.

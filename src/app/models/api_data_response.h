@@ -16,6 +16,12 @@ struct APIDataResponse {
     // A text for the user.
     std::optional<QString> message;
 
+    // The two statuses the service answers with.
+    static inline const QString successStatus = QStringLiteral("Success");
+    static inline const QString failStatus = QStringLiteral("Fail");
+    bool isSuccess() const { return status == successStatus; }
+    bool isFail() const { return status == failStatus; }
+
     // Throws JsonReadError.
     static APIDataResponse fromJson(const nlohmann::ordered_json &json);
     nlohmann::ordered_json toJson() const;

@@ -1,4 +1,5 @@
 #include "services/api_service.h"
+#include "models/service_texts.h"
 
 #include "services/request_pipeline.h"
 #include "utils/alerts.h"
@@ -7,18 +8,8 @@ using namespace RequestPipeline;
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString deviceLimitMessage = QStringLiteral(
-    "Can't Create a New Device, Your Device Count Has Already At the Limit. Please Delete an "
-    "Existing Device or Upgrade Your Plan");
 const QString alreadyRegisteredMessage =
     QStringLiteral("User Already Registered, Please SignIn Using Email and Password");
-const QString lockedSpaceMessage = QStringLiteral(
-    "Please Note That Clip Limit of your Plan has reached as Your All Clip Space has taken by "
-    "Locked Clips. Please Unlock or Delete Unnecessary Locked Clips to Free up Space for New "
-    "Clips.Or You may consider Upgrading your Plan.");
-const QString favouriteLimitMessage =
-    QStringLiteral("Favorite Clip Count Limit of Your Plan has reached. Please Upgrade Your "
-                   "Relavo Plan for More Favorite Clips");
 
 constexpr int pageSize = 10;
 
@@ -78,7 +69,7 @@ QCoro::Task<APIDataResponse> APIService::signIn(ModelAuthRequest request) {
     Operation operation =
         anonymous("signIn", Request{"POST", QStringLiteral("/Auth/SignIn"), {}, request.toJson()});
     // The sign-in page answers the device limit with the device manager instead.
-    operation.unshownMessages = {deviceLimitMessage};
+    operation.unshownMessages = {ServiceTexts::deviceLimit};
     return send(std::move(operation));
 }
 
@@ -99,7 +90,7 @@ QCoro::Task<APIDataResponse> APIService::resendVerificationCode(QString email, i
                 std::nullopt});
     operation.unshownMessages = {alreadyRegisteredMessage};
     operation.onOk = [](const APIDataResponse &result) {
-        if (result.status == QStringLiteral("Success"))
+        if (result.isSuccess())
             Utils::showDefaultAlert(QStringLiteral("Verification code was sent successfully!"),
                                     false);
     };
@@ -143,7 +134,7 @@ QCoro::Task<APIDataResponse> APIService::clipController(ModelClipDetails clip, Q
                 clip.toJson()},
         Unauthorized::DelayedSignOut);
     // The capture flow explains a full locked space in a prompt of its own.
-    operation.unshownMessages = {lockedSpaceMessage};
+    operation.unshownMessages = {ServiceTexts::lockedSpace};
     return send(std::move(operation));
 }
 
@@ -174,7 +165,7 @@ QCoro::Task<APIDataResponse> APIService::markClipAsFavorite(qint64 id) {
     Operation operation = clipChange("markClipAsFavorite", "PUT", "/Clip/Update/Favourite", id,
                                      Unauthorized::SignOutAndSplash);
     // The editor explains the favourite limit in a prompt of its own.
-    operation.unshownMessages = {favouriteLimitMessage};
+    operation.unshownMessages = {ServiceTexts::favouriteLimit};
     return send(std::move(operation));
 }
 

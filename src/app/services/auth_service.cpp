@@ -11,8 +11,6 @@ using namespace RequestPipeline;
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString success = QStringLiteral("Success");
-const QString fail = QStringLiteral("Fail");
 
 Operation accountOperation(const char *name, Unauthorized unauthorized) {
     Operation operation;
@@ -53,10 +51,10 @@ QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword) {
     operation.failAlert = false;
     // The service's own wording of a refusal varies; the screen always says the same.
     operation.onOk = [&updated](const APIDataResponse &result) {
-        if (result.status == fail) {
+        if (result.isFail()) {
             Utils::showDefaultAlert(QStringLiteral("Provided Credentials doesn't Match. Please "
                                                    "Recheck your Inputs and Try Again"));
-        } else if (result.status == success) {
+        } else if (result.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Password Updated"), false);
             // Changing the password ends every session of the account, this one included.
             startSignOut(SignOutCause::PasswordChanged);
@@ -76,7 +74,7 @@ QCoro::Task<> fetchName() {
     };
     operation.failAlert = false;
     operation.onOk = [](const APIDataResponse &result) {
-        if (result.status == fail) {
+        if (result.isFail()) {
             qCInfo(lcNet) << "the account's name was not sent";
             return;
         }
@@ -95,9 +93,9 @@ QCoro::Task<> rename(QString name) {
     };
     operation.failAlert = false;
     operation.onOk = [](const APIDataResponse &result) {
-        if (result.status == fail)
+        if (result.isFail())
             Utils::showDefaultAlert();
-        else if (result.status == success)
+        else if (result.isSuccess())
             Utils::showDefaultAlert(QStringLiteral("User name updated successfully"), false);
     };
     operation.otherStatus = OtherStatus::Silent;

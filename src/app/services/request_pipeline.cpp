@@ -202,7 +202,7 @@ void react(const Operation &operation) {
 }
 
 void handleOk(const Operation &operation, const APIDataResponse &result) {
-    if (operation.failAlert && result.status == QStringLiteral("Fail") &&
+    if (operation.failAlert && result.isFail() &&
         !(result.message && operation.unshownMessages.contains(*result.message)))
         Utils::showDefaultAlert(result.message);
     if (operation.onOk) operation.onOk(result);

@@ -1,11 +1,12 @@
 #include "utils/device_string.h"
+#include "models/service_texts.h"
 
 #include "core/logging.h"
 
 #include <exception>
 
 namespace {
-const QString separator = QStringLiteral("/*~*/");
+const QString &separator = ServiceTexts::separator;
 }
 
 QString Utils::deviceStringOf(const DeviceInfo &info) {

@@ -1,9 +1,10 @@
 #include "widgets/clip_list_model.h"
+#include "models/service_texts.h"
 
 #include "utils/date_format.h"
 
 namespace {
-const QString lockSeparator = QStringLiteral("/*~*/");
+const QString &lockSeparator = ServiceTexts::separator;
 } // namespace
 
 ClipListModel::ClipListModel(ClipBoardProvider &holder, ClipBoardProvider::Section section,

@@ -249,7 +249,7 @@ QCoro::Task<> Utils::callToDisplayUpdate(RVUpdate update) {
 QCoro::Task<> Utils::callCheckUpdates() {
     try {
         const APIDataResponse response = co_await UpdateService::checkAppUpdates();
-        if (response.status != QStringLiteral("Success")) co_return;
+        if (!response.isSuccess()) co_return;
         if (!response.content || !response.content->is_object())
             throw JsonReadError("content", "object");
         co_await callToDisplayUpdate(RVUpdate::fromMap(*response.content));

@@ -1,4 +1,5 @@
 #include "data/providers/auth_provider.h"
+#include "models/service_texts.h"
 
 #include "core/app_context.h"
 #include "core/logging.h"
@@ -293,18 +294,13 @@ void AuthProvider::signOut(SignOutCause cause) {
     emit signedOut(cause);
 }
 
-const QString AuthProvider::emailNotVerifiedMessage = QStringLiteral(
-    "Login Error - Account Email Not Verified, Please Verify your Email before Login");
-const QString AuthProvider::deviceLimitMessage =
-    QStringLiteral("Can't Create a New Device, Your Device Count Has Already At the Limit. Please "
-                   "Delete an Existing Device or Upgrade Your Plan");
 
 QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {
     // The holder lives as long as the process, so no guard is needed across the wait.
     try {
         const APIDataResponse response = co_await APIService::signIn(request);
         const QString message = response.message.value_or(QString());
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             if (!response.content || !response.content->is_object())
                 throw JsonReadError("content", "object");
             const ModelAuthResponse auth = ModelAuthResponse::fromJson(*response.content);
@@ -318,10 +314,10 @@ QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {
                                     Failure::Notice::ErrorText);
                 }
             });
-        } else if (message.contains(emailNotVerifiedMessage)) {
+        } else if (message.contains(ServiceTexts::emailNotVerified)) {
             Utils::showDefaultAlert(message);
             emit emailNotVerified();
-        } else if (message.contains(deviceLimitMessage)) {
+        } else if (message.contains(ServiceTexts::deviceLimit)) {
             Utils::showDefaultAlert(message);
             emit deviceLimitReached(request.user.email.value_or(QString()));
         }

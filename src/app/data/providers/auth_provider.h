@@ -53,9 +53,6 @@ class AuthProvider : public ChangeNotifier {
     // a full device list opens the device manager for the address. Never throws.
     QCoro::Task<> CallSingInApi(ModelAuthRequest request);
 
-    // The two answers the account pager acts on; the holder knows no screens.
-    static const QString emailNotVerifiedMessage;
-    static const QString deviceLimitMessage;
 
   signals:
     // A new sign-in has been stored; a fresh session checker takes over from the account pages.

@@ -71,7 +71,7 @@ QCoro::Task<> ScreenPasswordUpdate::callResetPasswordAPI() {
     try {
         const APIDataResponse response = co_await APIService::resetPassword(fillObject());
         closeOverlay();
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Password Reset Successfully!"), false);
             SwipeablePageView::goToPage(SwipeablePageView::LoginPage);
         } else {

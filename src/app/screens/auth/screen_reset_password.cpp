@@ -61,7 +61,7 @@ QCoro::Task<> ScreenResetPassword::CallResendVerificationCodeAPI() {
     const QString email = m_email->text();
     try {
         const APIDataResponse response = co_await APIService::resendVerificationCode(email, 1);
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             if (self) self->setBusy(false);
             SwipeablePageView::goToPage(SwipeablePageView::VerifyThenNewPasswordPage,
                                         QStringLiteral("ScreenResetPassword"));

@@ -107,7 +107,7 @@ QCoro::Task<> ScreenSignUp::CallSingUpApi() {
     const QString email = m_email->text();
     try {
         const APIDataResponse response = co_await APIService::signUp(_getObject());
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             if (self) self->setBusy(false);
             Utils::showDefaultAlert(QStringLiteral("Registered Successfully!"), false);
             appContext().authProvider().email = email;

@@ -135,7 +135,7 @@ QCoro::Task<> ScreenVerifyEmail::CallVerifyEmailAPI() {
     try {
         const APIDataResponse response = co_await APIService::verifyEmail(m_email, code);
         appContext().authProvider().verCode = code;
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             if (self) self->setBusy(false);
             Utils::showDefaultAlert(QStringLiteral("Verified Successfully!"), false);
             SwipeablePageView::goToPage(continueToNewPassword ? SwipeablePageView::NewPasswordPage
@@ -156,7 +156,7 @@ QCoro::Task<> ScreenVerifyEmail::CallResendVerificationCodeAPI() {
     try {
         const APIDataResponse response =
             co_await APIService::resendVerificationCode(m_email, getMode());
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             if (self) self->setBusy(false);
             Utils::showDefaultAlert(QStringLiteral("Verification code was sent successfully!"),
                                     false);

@@ -1,4 +1,5 @@
 #include "screens/home/clip_capture.h"
+#include "models/service_texts.h"
 
 #include "core/app_context.h"
 #include "core/logging.h"
@@ -141,18 +142,18 @@ QCoro::Task<> ClipCapture::CallClipContorllerAPI(QString text) {
         const ModelClipDetails clip = co_await _fillClipObj(std::move(text));
         const APIDataResponse response =
             co_await APIService::clipController(clip, QStringLiteral("add"));
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             SoundController::playSound();
             Utils::saveLastPastedText(clip);
             closeOverlay();
             DesktopNotifications::instance().show(
                 QStringLiteral("New Clip Added"),
                 QStringLiteral("You have successfully added a new clip"));
-            if (response.message == favouriteLimitMessage)
+            if (response.message == ServiceTexts::favouriteNotKept)
                 Utils::callToDisplayWarningMessage(response.message);
         } else {
             closeOverlay();
-            if (response.status == QStringLiteral("Fail") && response.message == lockedSpaceMessage)
+            if (response.isFail() && response.message == ServiceTexts::lockedSpace)
                 Utils::callToDisplayWarningMessage(response.message);
         }
     } catch (const std::exception &error) {

@@ -16,13 +16,6 @@ class ClipCapture : public QObject {
   public:
     enum class Rules { Frame, Tray };
 
-    static inline const QString favouriteLimitMessage = QStringLiteral(
-        "Please note that you have exceeded the limit for adding favorite clips. As a result, "
-        "this clip won't be saved as a favorite. You may consider upgrading your package.");
-    static inline const QString lockedSpaceMessage = QStringLiteral(
-        "Please Note That Clip Limit of your Plan has reached as Your All Clip Space has taken by "
-        "Locked Clips. Please Unlock or Delete Unnecessary Locked Clips to Free up Space for New "
-        "Clips.Or You may consider Upgrading your Plan.");
 
     explicit ClipCapture(Rules rules, QObject *parent = nullptr);
 

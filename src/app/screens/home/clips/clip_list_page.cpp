@@ -195,7 +195,7 @@ QCoro::Task<> ClipListPage::fetchPage() {
     try {
         const APIDataResponse response = co_await callService(page, text);
         if (!self) co_return;
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             QList<ClipRef> received;
             if (response.content && response.content->is_array()) {
                 for (const auto &element : *response.content)

@@ -1,4 +1,5 @@
 #include "screens/home/clips/screen_clip_editor.h"
+#include "models/service_texts.h"
 
 #include "core/app_context.h"
 #include "core/assets.h"
@@ -39,12 +40,8 @@
 #include <stdexcept>
 
 namespace {
-const QString separator = QStringLiteral("/*~*/");
-const QString success = QStringLiteral("Success");
+const QString &separator = ServiceTexts::separator;
 const QString contentCannotBeEmpty = QStringLiteral("Content Cannot be empty!");
-const QString favouriteCountLimitMessage =
-    QStringLiteral("Favorite Clip Count Limit of Your Plan has reached. Please Upgrade Your "
-                   "Relavo Plan for More Favorite Clips");
 
 QString picturePath(const QString &picture) {
     return Assets::path(QStringLiteral("assets/images/") + picture + QStringLiteral(".png"));
@@ -436,8 +433,8 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
         // Written first, so that the clipboard capture does not upload the same text again.
         if (mode == addMode) Utils::saveLastPastedText(clip);
         const APIDataResponse response = co_await APIService::clipController(clip, mode);
-        if (response.status == success) {
-            const bool favouriteRefused = response.message == ClipCapture::favouriteLimitMessage;
+        if (response.isSuccess()) {
+            const bool favouriteRefused = response.message == ServiceTexts::favouriteNotKept;
             if (mode == addMode) {
                 Utils::saveLastPastedText(clip);
                 overlay.close();
@@ -469,8 +466,8 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
             co_return true;
         }
         overlay.close();
-        if (response.status == QStringLiteral("Fail") &&
-            response.message == ClipCapture::lockedSpaceMessage)
+        if (response.isFail() &&
+            response.message == ServiceTexts::lockedSpace)
             Utils::callToDisplayWarningMessage(response.message);
     } catch (const std::exception &error) {
         overlay.close();
@@ -505,7 +502,7 @@ QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
         const qint64 id = idOf(m_currentClip);
         const bool wasFavourite = m_favourite;
         const APIDataResponse response = co_await APIService::markClipAsFavorite(id);
-        if (response.status == success) {
+        if (response.isSuccess()) {
             const bool nowFavourite = !wasFavourite;
             if (self) {
                 m_favourite = nowFavourite;
@@ -526,7 +523,7 @@ QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
             co_return;
         }
         overlay.close();
-        if (response.message == favouriteCountLimitMessage)
+        if (response.message == ServiceTexts::favouriteLimit)
             Utils::callToDisplayWarningMessage(response.message);
     } catch (const std::exception &error) {
         overlay.close();
@@ -605,7 +602,7 @@ QCoro::Task<ModelClipDetails> ScreenClipEditor::callViewEncryptedClipsAPI() {
         const qint64 id = idOf(m_currentClip);
         const APIDataResponse response =
             co_await APIService::viewLockedClip(m_password->text(), id);
-        if (response.status == success) {
+        if (response.isSuccess()) {
             if (!response.content) throw std::runtime_error("the unlocked clip is missing");
             result = ModelClipDetails::fromJson(*response.content);
         }
@@ -630,7 +627,7 @@ QCoro::Task<> ScreenClipEditor::_callDeleteClipAPI() {
     try {
         const APIDataResponse response = co_await APIService::deleteClip(idOf(m_currentClip));
         overlay.close();
-        if (response.status == success) {
+        if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Clip Deleted Successfully!"), false);
             appContext().clipEditorProvider().setClip(nullptr);
         }

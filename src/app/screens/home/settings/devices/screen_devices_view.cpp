@@ -133,7 +133,7 @@ QCoro::Task<> ScreenDevicesView::callGetLinkedDevicesAPI() {
     try {
         const APIDataResponse response = co_await APIService::getLinkedDevices(m_email);
         if (!self) co_return;
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             QList<ModelDeviceDetails> devices;
             if (response.content && response.content->is_array())
                 for (const auto &item : *response.content)

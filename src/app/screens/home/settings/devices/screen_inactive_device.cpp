@@ -82,7 +82,7 @@ QCoro::Task<> ScreenInactiveDevice::_callUnlinkClipAPI() {
     RvLoader::showProgressDialog(this);
     try {
         const APIDataResponse response = co_await APIService::unlinkDevice(device);
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Device Unlinked Successfully!"), false);
             if (afterUnlink) afterUnlink();
         }

@@ -228,7 +228,7 @@ QCoro::Task<> OtpScreenView::callDeleteAccountAPI() {
         AuthService service = m_authService;
         const APIDataResponse response = co_await service.deleteUser(GetFourDigits());
         if (self) self->setBusy(false);
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Account was deleted successfully"), false);
             // The root closes the channel, empties the clip stores and shows the account pages;
             // this page is gone after it.

@@ -139,7 +139,7 @@ QCoro::Task<bool> ScreenUsage::callGetStatistipAPI() {
     try {
         const APIDataResponse response = co_await APIService::getStatistic();
         if (!self) co_return true;
-        if (response.status == QStringLiteral("Success")) {
+        if (response.isSuccess()) {
             try {
                 m_statistics = ModelClipStatistics::fromJson(
                     response.content ? *response.content : nlohmann::ordered_json());
