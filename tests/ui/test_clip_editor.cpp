@@ -195,7 +195,7 @@ struct Row {
     std::optional<bool> sentFavourite;
     QStringList toasts;
     std::optional<QString> warning;
-    QString modeAfter;
+    ScreenClipEditor::Mode modeAfter;
     QString noteAfter;
     bool clipHeldAfter;
     int sectionAfter;
@@ -213,8 +213,8 @@ const Json lockedClip = {{"content", "secret"}, {"isEncrypted", true}, {"title",
 } // namespace
 
 TEST(ClipEditorTest, ActionsByModeAndOutcome) {
-    const QString add = ScreenClipEditor::addMode;
-    const QString edit = ScreenClipEditor::editMode;
+    const auto add = ScreenClipEditor::Mode::Add;
+    const auto edit = ScreenClipEditor::Mode::Edit;
     const QString insert = QStringLiteral("POST /api/Clip/Insert");
     const QString update = QStringLiteral("PUT /api/Clip/Update/Content");
     const QString pin = QStringLiteral("PUT /api/Clip/Update/Favourite");
@@ -690,7 +690,7 @@ TEST(ClipEditorTest, KeysWorkWhileTheEditorIsShownAndUncovered) {
 
     // Ctrl+N starts a new note with the focus in it; Ctrl+S saves it.
     press(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(editor.mode(), ScreenClipEditor::addMode);
+    EXPECT_EQ(editor.mode(), ScreenClipEditor::Mode::Add);
     EXPECT_TRUE(editor.noteArea()->hasFocus());
     QTest::keyClicks(editor.noteArea(), QStringLiteral("typed with keys"));
     client.clearRequests();

@@ -15,6 +15,10 @@ inline const QString deviceLimit =
     QStringLiteral("Can't Create a New Device, Your Device Count Has Already At the Limit. Please "
                    "Delete an Existing Device or Upgrade Your Plan");
 
+// Sign-up and code answers that the account pages show themselves.
+inline const QString alreadyRegistered =
+    QStringLiteral("User Already Registered, Please SignIn Using Email and Password");
+
 // Plan limits, recognised by equality: marking one favourite too many, adding a favourite clip
 // that is kept but not as a favourite, and a plan whose whole space is taken by locked clips.
 inline const QString favouriteLimit =

@@ -8,9 +8,6 @@ using namespace RequestPipeline;
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString alreadyRegisteredMessage =
-    QStringLiteral("User Already Registered, Please SignIn Using Email and Password");
-
 constexpr int pageSize = 10;
 
 // The anonymous operations of the account pages: the service access token, a fail alert and,
@@ -76,7 +73,7 @@ QCoro::Task<APIDataResponse> APIService::signIn(ModelAuthRequest request) {
 QCoro::Task<APIDataResponse> APIService::signUp(ModelAuthRequest request) {
     Operation operation =
         anonymous("signUp", Request{"POST", QStringLiteral("/Auth/SignUp"), {}, request.toJson()});
-    operation.unshownMessages = {alreadyRegisteredMessage};
+    operation.unshownMessages = {ServiceTexts::alreadyRegistered};
     operation.unauthorizedAlert = QStringLiteral("Something went wrong");
     return send(std::move(operation));
 }
@@ -88,7 +85,7 @@ QCoro::Task<APIDataResponse> APIService::resendVerificationCode(QString email, i
                 QStringLiteral("/Auth/Verification/Resend"),
                 {{QStringLiteral("email"), email}, {QStringLiteral("mode"), QString::number(mode)}},
                 std::nullopt});
-    operation.unshownMessages = {alreadyRegisteredMessage};
+    operation.unshownMessages = {ServiceTexts::alreadyRegistered};
     operation.onOk = [](const APIDataResponse &result) {
         if (result.isSuccess())
             Utils::showDefaultAlert(QStringLiteral("Verification code was sent successfully!"),

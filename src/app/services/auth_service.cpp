@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "models/json_fields.h"
 #include "services/encryption_service.h"
+#include "services/preference_keys.h"
 #include "services/preference_store.h"
 #include "services/request_pipeline.h"
 #include "utils/alerts.h"
@@ -78,7 +79,7 @@ QCoro::Task<> fetchName() {
             qCInfo(lcNet) << "the account's name was not sent";
             return;
         }
-        PreferenceStore::set(QStringLiteral("name"),
+        PreferenceStore::set(PreferenceKeys::name,
                              EncryptionService::encrypt(nameFromVerification(result)));
     };
     operation.otherStatus = OtherStatus::Silent;

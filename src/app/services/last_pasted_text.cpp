@@ -1,9 +1,10 @@
 #include "services/last_pasted_text.h"
 
+#include "services/preference_keys.h"
 #include "services/preference_store.h"
 
 namespace {
-const QString key = QStringLiteral("lastPastedText");
+const QString &key = PreferenceKeys::lastPastedText;
 }
 
 std::optional<QString> LastPastedText::read() {

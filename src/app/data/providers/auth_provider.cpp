@@ -7,6 +7,7 @@
 #include "platform/launch_at_startup.h"
 #include "services/encryption_service.h"
 #include "services/local_database_services.h"
+#include "services/preference_keys.h"
 #include "services/preference_store.h"
 
 #include "core/task_helpers.h"
@@ -22,37 +23,6 @@ namespace {
 const QString kNull = QStringLiteral("null");
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
-
-// The row columns whose values are stored encrypted, and their preference keys, in the order the
-// preference store is written.
-struct StoredKey {
-    const char *column;
-    const char *preference;
-};
-constexpr StoredKey encryptedKeys[] = {
-    {"isAuthenticated", "is_authenticated"},
-    {"id", "userId"},
-    {"name", "name"},
-    {"email", "email"},
-    {"status", "status"},
-    {"stripeCustomerId", "stripeCustomerId"},
-    {"isVerified", "isVerified"},
-    {"planId", "planId"},
-    {"planRegisterDate", "planRegisterDate"},
-    {"planExpireDate", "planExpireDate"},
-    {"clipCount", "clipCount"},
-    {"planName", "planName"},
-    {"deviceCount", "deviceCount"},
-    {"userGroupCount", "userGroupCount"},
-    {"price", "price"},
-    {"hasAds", "hasAds"},
-    {"hasScanner", "hasScanner"},
-    {"hasWebPortal", "hasWebPortal"},
-    {"hasWebPortalAds", "hasWebPortalAds"},
-    {"stripePackage", "stripePackage"},
-    {"accessToken", "accessToken"},
-};
-constexpr const char *settingKeys[] = {"isDarkMode", "isAutoCopy", "isBackground", "isSound"};
 
 QString text(const std::optional<QString> &value) {
     return value.value_or(kNull);
@@ -118,7 +88,7 @@ bool AuthProvider::checkAuthStatus() {
     try {
         const std::optional<ModelLocalAuthValues> row = LocalDatabaseServices::getAuthValues();
         const std::optional<QString> preferenceFlag =
-            PreferenceStore::get(QStringLiteral("is_authenticated"));
+            PreferenceStore::get(PreferenceKeys::isAuthenticated);
         const bool preferenceSession =
             preferenceFlag && EncryptionService::decrypt(*preferenceFlag) == kOn;
         const bool rowSession =
@@ -134,42 +104,40 @@ bool AuthProvider::checkAuthStatus() {
         if (preferenceSession) {
             ModelLocalAuthValues values;
             values.dbAccessId = 1;
-            for (const StoredKey &key : encryptedKeys) {
+            for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
                 const auto stored = PreferenceStore::get(QString::fromLatin1(key.preference));
                 values.setValue(QString::fromLatin1(key.column),
                                 stored ? QVariant(EncryptionService::decrypt(*stored))
                                        : QVariant());
             }
-            for (const char *key : settingKeys)
-                values.setValue(QString::fromLatin1(key),
-                                PreferenceStore::get(QString::fromLatin1(key)) == kOn);
+            for (const QString key : PreferenceKeys::settings())
+                values.setValue(key, PreferenceStore::get(key) == kOn);
             saveLocalValuesInState(values);
             if (!rowSession) {
                 ModelLocalAuthValues stored;
                 stored.dbAccessId = 1;
-                for (const StoredKey &key : encryptedKeys) {
+                for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
                     const QVariant value = values.value(QString::fromLatin1(key.column));
                     stored.setValue(QString::fromLatin1(key.column),
                                     value.isValid()
                                         ? QVariant(EncryptionService::encrypt(value.toString()))
                                         : QVariant());
                 }
-                for (const char *key : settingKeys)
-                    stored.setValue(QString::fromLatin1(key),
-                                    settingText(values.value(QString::fromLatin1(key))));
+                for (const QString key : PreferenceKeys::settings())
+                    stored.setValue(key, settingText(values.value(key)));
                 LocalDatabaseServices::addAuthValues(stored);
             }
         } else {
             ModelLocalAuthValues values;
             values.dbAccessId = row->dbAccessId;
-            for (const StoredKey &key : encryptedKeys) {
+            for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
                 const QString column = QString::fromLatin1(key.column);
                 const auto stored = storedText(row->value(column));
                 values.setValue(column, stored ? QVariant(EncryptionService::decrypt(*stored))
                                                : QVariant());
             }
-            for (const char *key : settingKeys) {
-                const QString column = QString::fromLatin1(key);
+            for (const QString key : PreferenceKeys::settings()) {
+                const QString column = key;
                 values.setValue(column, row->value(column).toString() == kOn);
             }
             saveLocalValuesInState(values);
@@ -262,17 +230,16 @@ void AuthProvider::saveAuthDataInLocally(const std::optional<ModelUserDetails> &
 }
 
 void AuthProvider::saveLocalDataInSharedPreferences(const ModelLocalAuthValues &values) {
-    for (const StoredKey &key : encryptedKeys)
+    for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session)
         PreferenceStore::set(QString::fromLatin1(key.preference),
                              values.value(QString::fromLatin1(key.column)).toString());
-    for (const char *key : settingKeys)
-        PreferenceStore::set(QString::fromLatin1(key),
-                             settingText(values.value(QString::fromLatin1(key))));
+    for (const QString key : PreferenceKeys::settings())
+        PreferenceStore::set(key, settingText(values.value(key)));
 }
 
 QString AuthProvider::checkUserAccessToken() {
     const auto row = LocalDatabaseServices::getAuthValues();
-    if (const auto preference = PreferenceStore::get(QStringLiteral("accessToken")))
+    if (const auto preference = PreferenceStore::get(PreferenceKeys::accessToken))
         return EncryptionService::decrypt(*preference);
     if (row) return EncryptionService::decrypt(row->accessToken.toString());
     return {};
@@ -293,7 +260,6 @@ void AuthProvider::signOut(SignOutCause cause) {
     notifyListeners();
     emit signedOut(cause);
 }
-
 
 QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {
     // The holder lives as long as the process, so no guard is needed across the wait.

@@ -2,6 +2,9 @@
 
 #include "data/providers/change_notifier.h"
 
+// The sections of the navigation bar, as kept in settingMenuIndex.
+enum class NavSection { Clips = 0, Favourites = 1, Settings = 2 };
+
 // Which section the main frame shows and whether its detail pane is open.
 class ResponsiveUiProvider : public ChangeNotifier {
     Q_OBJECT
@@ -11,7 +14,7 @@ class ResponsiveUiProvider : public ChangeNotifier {
     static constexpr int expandedWindowWidth = 1080;
 
     bool isExpanded = true;
-    int settingMenuIndex = 0;    // 0 clips, 1 favourites, 2 settings
+    int settingMenuIndex = 0;    // a NavSection; other values show the unknown screen
     int settingSubMenuIndex = 0; // the settings screen shown in section 2
 
     void setSettingMenuIndex(int index);
@@ -22,4 +25,6 @@ class ResponsiveUiProvider : public ChangeNotifier {
     void setExpandedStatus();
     // Opens the detail pane and widens the window to make room for it.
     void ExpandEditor();
+
+    NavSection section() const { return NavSection(settingMenuIndex); }
 };

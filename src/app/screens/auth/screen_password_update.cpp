@@ -74,9 +74,8 @@ QCoro::Task<> ScreenPasswordUpdate::callResetPasswordAPI() {
         if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Password Reset Successfully!"), false);
             SwipeablePageView::goToPage(SwipeablePageView::LoginPage);
-        } else {
-            Utils::showDefaultAlert(response.message);
         }
+        // A refusal has been shown by the request itself.
     } catch (const std::exception &error) {
         closeOverlay();
         AuthFaults::reportAndAlert(QStringLiteral("ScreenPasswordUpdate::callResetPasswordAPI"),

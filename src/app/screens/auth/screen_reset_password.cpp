@@ -1,5 +1,6 @@
 #include "screens/auth/screen_reset_password.h"
 
+#include "models/service_texts.h"
 #include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
@@ -69,7 +70,9 @@ QCoro::Task<> ScreenResetPassword::CallResendVerificationCodeAPI() {
                 QStringLiteral("Verification code was sent successfully for reset password!"),
                 false);
         } else {
-            Utils::showDefaultAlert(response.message);
+            // The request has shown every other refusal already.
+            if (response.message == ServiceTexts::alreadyRegistered)
+                Utils::showDefaultAlert(response.message);
             if (self) self->setBusy(false);
         }
     } catch (const std::exception &error) {

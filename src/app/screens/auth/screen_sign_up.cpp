@@ -1,5 +1,6 @@
 #include "screens/auth/screen_sign_up.h"
 
+#include "models/service_texts.h"
 #include "screens/auth/account_request.h"
 #include "core/app_context.h"
 #include "core/task_helpers.h"
@@ -113,7 +114,9 @@ QCoro::Task<> ScreenSignUp::CallSingUpApi() {
             appContext().authProvider().email = email;
             SwipeablePageView::goToPage(SwipeablePageView::VerifyThenLoginPage);
         } else {
-            Utils::showDefaultAlert(response.message);
+            // The request has shown every other refusal already.
+            if (response.message == ServiceTexts::alreadyRegistered)
+                Utils::showDefaultAlert(response.message);
             if (self) self->setBusy(false);
         }
     } catch (const std::exception &error) {

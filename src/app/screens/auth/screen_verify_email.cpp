@@ -1,5 +1,6 @@
 #include "screens/auth/screen_verify_email.h"
 
+#include "models/service_texts.h"
 #include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
@@ -141,7 +142,7 @@ QCoro::Task<> ScreenVerifyEmail::CallVerifyEmailAPI() {
             SwipeablePageView::goToPage(continueToNewPassword ? SwipeablePageView::NewPasswordPage
                                                               : SwipeablePageView::LoginPage);
         } else {
-            Utils::showDefaultAlert(response.message);
+            // The request has shown the refusal already.
             if (self) self->setBusy(false);
         }
     } catch (const std::exception &error) {
@@ -156,12 +157,13 @@ QCoro::Task<> ScreenVerifyEmail::CallResendVerificationCodeAPI() {
     try {
         const APIDataResponse response =
             co_await APIService::resendVerificationCode(m_email, getMode());
+        // The request itself says that the code was sent.
         if (response.isSuccess()) {
             if (self) self->setBusy(false);
-            Utils::showDefaultAlert(QStringLiteral("Verification code was sent successfully!"),
-                                    false);
         } else {
-            Utils::showDefaultAlert(response.message);
+            // The request has shown every other refusal already.
+            if (response.message == ServiceTexts::alreadyRegistered)
+                Utils::showDefaultAlert(response.message);
             if (self) self->setBusy(false);
         }
     } catch (const std::exception &error) {

@@ -255,7 +255,7 @@ void ScreenNavigation::selectEntry(int index) {
     ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
     ui.setSettingMenuIndex(0);
     ui.setSettingMenuIndex(index);
-    if (index == 2) ui.setSettingSubMenuIndex(0);
+    if (NavSection(index) == NavSection::Settings) ui.setSettingSubMenuIndex(0);
     rebuild();
     appContext().clipEditorProvider().setClipMethodToInitial();
 }
@@ -273,9 +273,9 @@ void ScreenNavigation::scheduleRebuild() {
 }
 
 void ScreenNavigation::updateRail() {
-    const int section = appContext().responsiveUiProvider().settingMenuIndex;
+    const NavSection section = appContext().responsiveUiProvider().section();
     for (int i = 0; i < m_entries.size(); ++i) {
-        m_entries[i]->setChecked(i == section);
+        m_entries[i]->setChecked(NavSection(i) == section);
         m_entries[i]->update();
     }
     m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar));
@@ -296,7 +296,7 @@ void ScreenNavigation::setMiddle(QWidget *content) {
     m_middleColumn->layout()->addWidget(content);
 }
 
-void ScreenNavigation::setDetail(QWidget *content, const QString &kind) {
+void ScreenNavigation::setDetail(QWidget *content, DetailPane kind) {
     if (m_detail) delete m_detail.data();
     m_detail = content;
     m_detailKind = kind;
@@ -306,17 +306,17 @@ void ScreenNavigation::setDetail(QWidget *content, const QString &kind) {
 void ScreenNavigation::rebuild() {
     m_rebuildPending = false;
     const ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
-    const int section = ui.settingMenuIndex;
+    const NavSection section = ui.section();
     updateRail();
 
     // The middle column: the clip section for the clips and favourites, which it keeps while
     // the user moves between the two; the settings menu for the settings.
-    if (section == 2) {
+    if (section == NavSection::Settings) {
         if (m_clipSection || !m_middle) {
             setMiddle(SettingsScreens::createMenu(m_middleColumn));
         }
     } else {
-        const bool favouritesOnly = section == 1;
+        const bool favouritesOnly = section == NavSection::Favourites;
         if (m_clipSection) {
             m_clipSection->setFavouritesOnly(favouritesOnly);
         } else {
@@ -333,23 +333,26 @@ void ScreenNavigation::rebuild() {
         m_detailColumn->hide();
         return;
     }
-    QString kind;
-    if (section == 0 || section == 1)
-        kind = QStringLiteral("editor");
-    else if (section == 2)
-        kind = QStringLiteral("settings/%1").arg(ui.settingSubMenuIndex);
-    else if (section == 3 || section == 4)
-        kind = QStringLiteral("unknown");
-    else
-        kind = QStringLiteral("unknown-centred");
+    DetailPane kind{DetailPane::Kind::UnknownCentred};
+    if (section == NavSection::Clips || section == NavSection::Favourites)
+        kind = {DetailPane::Kind::Editor};
+    else if (section == NavSection::Settings)
+        kind = {DetailPane::Kind::Settings, ui.settingSubMenuIndex};
+    else if (ui.settingMenuIndex == 3 || ui.settingMenuIndex == 4)
+        kind = {DetailPane::Kind::Unknown};
     if (kind != m_detailKind || !m_detail) {
         QWidget *content = nullptr;
-        if (kind == QStringLiteral("editor")) {
+        switch (kind.kind) {
+        case DetailPane::Kind::Editor:
             content = new ScreenClipEditor(m_detailColumn);
-        } else if (section == 2) {
-            content = SettingsScreens::createScreen(ui.settingSubMenuIndex, m_detailColumn);
-        } else {
-            content = unknownScreen(kind == QStringLiteral("unknown-centred"), m_detailColumn);
+            break;
+        case DetailPane::Kind::Settings:
+            content = SettingsScreens::createScreen(kind.settingsPage, m_detailColumn);
+            break;
+        case DetailPane::Kind::Unknown:
+        case DetailPane::Kind::UnknownCentred:
+            content = unknownScreen(kind.kind == DetailPane::Kind::UnknownCentred, m_detailColumn);
+            break;
         }
         setDetail(content, kind);
     }

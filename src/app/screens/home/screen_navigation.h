@@ -82,7 +82,13 @@ class ScreenNavigation : public QWidget {
     void scheduleRebuild();
     void updateRail();
     void setMiddle(QWidget *content);
-    void setDetail(QWidget *content, const QString &kind);
+    // What the detail pane shows; a change of kind (or of settings page) makes a new screen.
+    struct DetailPane {
+        enum class Kind { Editor, Settings, Unknown, UnknownCentred } kind;
+        int settingsPage = 0;
+        friend bool operator==(const DetailPane &, const DetailPane &) = default;
+    };
+    void setDetail(QWidget *content, DetailPane kind);
 
     ClipCapture *m_capture = nullptr;
     ClipboardWatcher *m_watcher = nullptr;
@@ -94,6 +100,6 @@ class ScreenNavigation : public QWidget {
     QPointer<QWidget> m_middle;
     QPointer<ScreenClipSection> m_clipSection;
     QPointer<QWidget> m_detail;
-    QString m_detailKind;
+    DetailPane m_detailKind{DetailPane::Kind::UnknownCentred, -1};
     bool m_rebuildPending = false;
 };

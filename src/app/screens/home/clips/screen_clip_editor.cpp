@@ -286,12 +286,12 @@ void ScreenClipEditor::loadClip() {
         // A text unlocked for one clip must never show, or be saved, under another.
         provider.unlockedClipText.clear();
         if (!m_currentClip || !m_currentClip->id) {
-            m_mode = addMode;
+            m_mode = Mode::Add;
             note.clear();
             m_favourite = false;
             m_locked = false;
         } else {
-            m_mode = editMode;
+            m_mode = Mode::Edit;
             m_favourite = m_currentClip->isFavourite.value_or(false);
             m_locked = m_currentClip->isEncrypted.value_or(false);
             note = m_currentClip->content.value_or(QString());
@@ -398,7 +398,7 @@ ModelClipDetails ScreenClipEditor::_fillClipObj() {
     }
     m_titleBuffer->clear();
 
-    if (m_mode == addMode) {
+    if (m_mode == Mode::Add) {
         const ModelUserDetails &user = signedInUser();
         ModelClipDetails clip;
         clip.userId = user.id;
@@ -426,16 +426,17 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
     // stored text into the note area.
     const QString draft = m_note->toPlainText();
     try {
-        const QString mode = m_mode;
+        const Mode mode = m_mode;
         const ClipRef target = m_currentClip;
         const QString noteText = m_note->toPlainText().trimmed();
         const ModelClipDetails clip = _fillClipObj();
         // Written first, so that the clipboard capture does not upload the same text again.
-        if (mode == addMode) Utils::saveLastPastedText(clip);
-        const APIDataResponse response = co_await APIService::clipController(clip, mode);
+        if (mode == Mode::Add) Utils::saveLastPastedText(clip);
+        const APIDataResponse response = co_await APIService::clipController(
+            clip, mode == Mode::Add ? QStringLiteral("add") : QStringLiteral("edit"));
         if (response.isSuccess()) {
             const bool favouriteRefused = response.message == ServiceTexts::favouriteNotKept;
-            if (mode == addMode) {
+            if (mode == Mode::Add) {
                 Utils::saveLastPastedText(clip);
                 overlay.close();
                 Utils::showDefaultAlert(QStringLiteral("New Clip Added!"), false);
@@ -466,8 +467,7 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
             co_return true;
         }
         overlay.close();
-        if (response.isFail() &&
-            response.message == ServiceTexts::lockedSpace)
+        if (response.isFail() && response.message == ServiceTexts::lockedSpace)
             Utils::callToDisplayWarningMessage(response.message);
     } catch (const std::exception &error) {
         overlay.close();
@@ -482,7 +482,7 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
 
 void ScreenClipEditor::_favClip() {
     const bool hasText = !m_note->toPlainText().trimmed().isEmpty();
-    if (m_mode == addMode) {
+    if (m_mode == Mode::Add) {
         if (!hasText) {
             Utils::showDefaultAlert(contentCannotBeEmpty);
             return;
@@ -615,7 +615,7 @@ QCoro::Task<ModelClipDetails> ScreenClipEditor::callViewEncryptedClipsAPI() {
 }
 
 void ScreenClipEditor::deleteClip() {
-    if (m_mode == addMode) {
+    if (m_mode == Mode::Add) {
         m_note->clear();
         return;
     }

@@ -32,14 +32,14 @@ class QToolButton;
 class ScreenClipEditor : public QWidget {
     Q_OBJECT
   public:
-    static inline const QString addMode = QStringLiteral("add");
-    static inline const QString editMode = QStringLiteral("edit");
+    // A new note, or a change of the clip held by the editor.
+    enum class Mode { Add, Edit };
 
     explicit ScreenClipEditor(QWidget *parent = nullptr);
     ~ScreenClipEditor() override;
 
     // Editor state as of the last redraw (and the flag changes since).
-    const QString &mode() const { return m_mode; }
+    Mode mode() const { return m_mode; }
     const ClipRef &currentClip() const { return m_currentClip; }
     bool isLocked() const { return m_locked; }
     bool isHidden() const { return m_hidden; }
@@ -101,7 +101,7 @@ class ScreenClipEditor : public QWidget {
     QPointer<ClipEditorProvider> m_editorProvider;
     QPointer<ResponsiveUiProvider> m_uiProvider;
 
-    QString m_mode = addMode;
+    Mode m_mode = Mode::Add;
     ClipRef m_currentClip;
     bool m_locked = false;
     bool m_hidden = false;

@@ -9,6 +9,7 @@
 #include "screens/home/settings/settings_screen_parts.h"
 #include "services/api_service.h"
 #include "services/encryption_service.h"
+#include "services/preference_keys.h"
 #include "services/preference_store.h"
 #include "utils/styles.h"
 #include "utils/validators.h"
@@ -101,7 +102,7 @@ std::optional<QString> ScreenProfileView::validateName(const std::optional<QStri
 }
 
 void ScreenProfileView::getUserNameFromSharedPreferences() {
-    const std::optional<QString> stored = PreferenceStore::get(QStringLiteral("name"));
+    const std::optional<QString> stored = PreferenceStore::get(PreferenceKeys::name);
     if (!stored) return;
     try {
         m_name->controller()->setText(EncryptionService::decrypt(*stored));
