@@ -13,6 +13,7 @@
 #include "screens/home/clip_capture.h"
 #include "services/local_database_services.h"
 #include "data/providers/clip_listener.h"
+#include "entry/app_root.h"
 #include "services/socket_service.h"
 
 #include <QApplication>
@@ -162,7 +163,9 @@ int main(int argc, char **argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     QApplication app(argc, argv);
     LocalDatabaseServices::initDatabase();
-    appContext().registerHolders(false);
+    // Wired as the program wires it: holders, the service layer's session, the root view.
+    QWidget window;
+    AppRoot root(&window, false);
     Connectivity::overrideForTests(true);
 
     QElapsedTimer clock;

@@ -518,3 +518,28 @@ void WidgetMenuItem::activate() {
     if (m_index < 5) appContext().counterProvider().incrementClickedCount();
     WidgetMenuRow::activate();
 }
+
+QString FourDigitCode::text(const Boxes &boxes) {
+    QString code;
+    for (WidgetDigitBox *box : boxes)
+        code += box->text();
+    return code;
+}
+
+void FourDigitCode::moveFocus(const Boxes &boxes, const QString &text, WidgetDigitBox *next) {
+    if (text.size() == 1) {
+        if (next) next->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // Emptied: back to the box before, unless this is the first box.
+    if (next == boxes[1]) return;
+    const int index =
+        next ? int(std::find(boxes.begin(), boxes.end(), next) - boxes.begin()) - 1 : 3;
+    if (index >= 1) boxes[index - 1]->setFocus(Qt::BacktabFocusReason);
+}
+
+void FourDigitCode::fill(const Boxes &boxes, const QString &code) {
+    for (int i = 0; i < 4 && i < code.size(); ++i)
+        boxes[i]->setText(code.mid(i, 1));
+    boxes[3]->setFocus(Qt::OtherFocusReason);
+}

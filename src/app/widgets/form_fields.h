@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -125,6 +126,16 @@ class WidgetDigitBox : public QLineEdit {
     CodeChanged m_onCodeChanged;
     CodePasted m_onPasted;
 };
+
+// The row of four digit boxes of the code pages: the code typed so far, the focus moving along
+// the row as digits come and go, and a whole code filled in at once.
+namespace FourDigitCode {
+using Boxes = std::array<WidgetDigitBox *, 4>;
+QString text(const Boxes &boxes);
+// After a box changed: a digit moves on to `next`, an emptied box goes back one.
+void moveFocus(const Boxes &boxes, const QString &text, WidgetDigitBox *next);
+void fill(const Boxes &boxes, const QString &code);
+} // namespace FourDigitCode
 
 // The field of the unlock and lock-title prompts: the account field's look without an icon.
 class WidgetLockedTextField : public QWidget {

@@ -90,30 +90,15 @@ int ScreenVerifyEmail::getMode() const {
 }
 
 QString ScreenVerifyEmail::GetFourDigits() const {
-    QString code;
-    for (WidgetDigitBox *box : m_boxes)
-        code += box->text();
-    return code;
+    return FourDigitCode::text(m_boxes);
 }
 
 void ScreenVerifyEmail::_onCodeChanged(const QString &text, WidgetDigitBox *nextController) {
-    if (text.size() == 1) {
-        if (nextController) nextController->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    // Emptied: back to the box before, unless this is the first box.
-    if (nextController == m_boxes[1]) return;
-    const int index =
-        nextController
-            ? int(std::find(m_boxes.begin(), m_boxes.end(), nextController) - m_boxes.begin()) - 1
-            : 3;
-    if (index >= 1) m_boxes[index - 1]->setFocus(Qt::BacktabFocusReason);
+    FourDigitCode::moveFocus(m_boxes, text, nextController);
 }
 
 void ScreenVerifyEmail::fillCode(const QString &code) {
-    for (int i = 0; i < 4 && i < code.size(); ++i)
-        m_boxes[i]->setText(code.mid(i, 1));
-    m_boxes[3]->setFocus(Qt::OtherFocusReason);
+    FourDigitCode::fill(m_boxes, code);
 }
 
 void ScreenVerifyEmail::setBusy(bool busy) {

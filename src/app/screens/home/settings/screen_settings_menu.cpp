@@ -1,5 +1,6 @@
 #include "screens/home/settings/screen_settings_menu.h"
 
+#include "screens/home/settings/settings_screen_parts.h"
 #include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/task_helpers.h"
@@ -43,17 +44,10 @@ ScreenSettingsMenu::ScreenSettingsMenu(QWidget *parent) : QWidget(parent) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     // A short window still reaches the sign-out row.
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
+    QVBoxLayout *layout = nullptr;
+    QScrollArea *scroll = SettingsScreenParts::scrollingColumn(this, &layout);
+    QWidget *body = scroll->widget();
     outer->addWidget(scroll);
-
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("scrollContent"));
-    auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(14, 24, 14, 16);
     layout->setSpacing(2);
 
@@ -89,7 +83,6 @@ ScreenSettingsMenu::ScreenSettingsMenu(QWidget *parent) : QWidget(parent) {
     connect(m_logout, &WidgetMenuRow::activated, this, &ScreenSettingsMenu::onLogout);
     layout->addWidget(m_logout);
     layout->addStretch(1);
-    scroll->setWidget(body);
 
     connect(&appContext().responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
             &ScreenSettingsMenu::rebuild);

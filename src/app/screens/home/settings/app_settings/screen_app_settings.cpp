@@ -1,5 +1,6 @@
 #include "screens/home/settings/app_settings/screen_app_settings.h"
 
+#include "screens/home/settings/settings_screen_parts.h"
 #include "core/app_context.h"
 #include "core/logging.h"
 #include "core/task_helpers.h"
@@ -210,17 +211,10 @@ ScreenAppSettings::ScreenAppSettings(QWidget *parent) : SettingsPanel(parent) {
     setObjectName(QStringLiteral("ScreenAppSettings"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
+    QVBoxLayout *layout = nullptr;
+    QScrollArea *scroll = SettingsScreenParts::scrollingColumn(this, &layout);
+    QWidget *body = scroll->widget();
     outer->addWidget(scroll);
-
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("scrollContent"));
-    auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(28, 26, 28, 20);
     layout->setSpacing(6);
 
@@ -261,7 +255,6 @@ ScreenAppSettings::ScreenAppSettings(QWidget *parent) : SettingsPanel(parent) {
     for (QCheckBox *box : {m_autoCopyBox, m_autoStartBox, m_backgroundBox, m_soundBox})
         layout->addWidget(box, 0, Qt::AlignLeft);
     layout->addStretch(1);
-    scroll->setWidget(body);
 
     connect(m_autoCopyBox, &QAbstractButton::clicked, this, &ScreenAppSettings::onAutoCopyChanged);
     connect(m_autoStartBox, &QAbstractButton::clicked, this,
