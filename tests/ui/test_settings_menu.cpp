@@ -290,6 +290,12 @@ TEST_F(SettingsMenuTest, Screenshots) {
     shoot(QStringLiteral("settings_general_light"));
     host.clickEntry(int(SettingsPage::Connectivity));
     shoot(QStringLiteral("settings_connectivity_light"));
+    host.clickEntry(int(SettingsPage::Devices));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto *devices = host.detail<ScreenDevicesView>();
+        return devices && !devices->isLoading();
+    }));
+    shoot(QStringLiteral("settings_devices_light"));
     QTest::mouseClick(host.menu()->logoutRow(), Qt::LeftButton);
     shoot(QStringLiteral("settings_logout_light"));
     QTest::keyClick(host.topRoute(), Qt::Key_Escape);
@@ -302,6 +308,12 @@ TEST_F(SettingsMenuTest, Screenshots) {
     shoot(QStringLiteral("settings_general_dark"));
     host.clickEntry(int(SettingsPage::Connectivity));
     shoot(QStringLiteral("settings_connectivity_dark"));
+    host.clickEntry(int(SettingsPage::Devices));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto *devices = host.detail<ScreenDevicesView>();
+        return devices && !devices->isLoading();
+    }));
+    shoot(QStringLiteral("settings_devices_dark"));
     QTest::mouseClick(host.menu()->logoutRow(), Qt::LeftButton);
     shoot(QStringLiteral("settings_logout_dark"));
 }
