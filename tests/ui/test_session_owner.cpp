@@ -8,6 +8,7 @@
 #include "data/providers/responsive_ui_provider.h"
 #include "entry/my_app.h"
 #include "platform/single_instance.h"
+#include "screens/auth/account_request.h"
 #include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "services/api_service.h"
@@ -19,6 +20,7 @@
 
 #include <QMenu>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QSignalSpy>
 
 namespace {
@@ -210,4 +212,22 @@ TEST_F(SessionOwnerTest, ASecondStartBringsTheHiddenWindowBack) {
     EXPECT_FALSE(second.ensureSingleInstance({QStringLiteral("--again")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return windows.isVisible(); }, 10000));
     EXPECT_FALSE(windows.window()->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(SessionOwnerTest, ASignInThatCannotBeStoredIsReportedAndShown) {
+    const Json seeded = host.seed(Json::object(), true);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    // The local database goes away between the answer and the storing of the session.
+    QSqlDatabase::database(QStringLiteral("relavo"), false).close();
+    QSignalSpy signedIn(&appContext().authProvider(), &AuthProvider::signedIn);
+    runTask(appContext().authProvider().CallSingInApi(
+        accountRequest(qs(seeded["user"]["email"]), qs(seeded["password"]))));
+    EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("the local database is not open")))
+        << AccountHost::toasts().join(" | ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !host.service.dev("GET", "/dev/exceptions").content().empty();
+    })) << "the fault is reported";
+    EXPECT_EQ(signedIn.count(), 0);
+    EXPECT_TRUE(qobject_cast<SwipeablePageView *>(host.navigator->top())) << "still signing in";
 }
