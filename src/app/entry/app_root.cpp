@@ -72,6 +72,10 @@ void AppRoot::start() {
     startDetached(m_app->initSystemTray(), QStringLiteral("initSystemTray"));
 }
 
+MyApp &AppRoot::app() const {
+    return *m_app;
+}
+
 Navigator *AppRoot::navigator() const {
     return m_app ? m_app->navigator() : nullptr;
 }

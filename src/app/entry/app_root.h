@@ -30,7 +30,7 @@ class AppRoot : public QObject {
     // as a diagnostic line and the window comes to the front.
     static void listenForSecondStarts(SingleInstance &instance);
 
-    MyApp &app() const { return *m_app; }
+    MyApp &app() const;
     Navigator *navigator() const;
     // The latest session checker and the main frame it shows to a signed-in user, if any.
     AuthChecker *checker() const;
@@ -41,6 +41,7 @@ class AppRoot : public QObject {
     void onSignedOut(SignOutCause cause);
     void onCloseRequested();
 
-    MyApp *m_app = nullptr;
+    // Owned by the window, which may go first (tests tear the window down before the root).
+    QPointer<MyApp> m_app;
     QPointer<AuthChecker> m_checker;
 };
