@@ -9,8 +9,10 @@
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
 #include "support/signed_in_client.h"
+#include "widgets/removal_confirmation.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
@@ -132,4 +134,17 @@ inline QString screenshotPath(const QString &name) {
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }
+
+// Leaves the removal confirmation on top without a "Yes": by "No", "Escape" or a click outside.
+inline void leaveConfirmation(const QString &way, RemovalConfirmation *dialog,
+                              Navigator *navigator) {
+    if (way == QStringLiteral("No"))
+        QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
+    else if (way == QStringLiteral("Escape"))
+        pressKey(Qt::Key_Escape);
+    else
+        clickOutside(navigator);
+    settle();
+}
+
 } // namespace SettingsTests

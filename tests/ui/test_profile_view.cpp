@@ -149,13 +149,7 @@ TEST_F(ProfileViewTest, RemovalConfirmationWaysOut) {
                   removalTitle);
         // The safe answer has the keyboard.
         EXPECT_EQ(QApplication::focusWidget(), dialog->noButton());
-        if (way == "No")
-            QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
-        else if (way == "Escape")
-            pressKey(Qt::Key_Escape);
-        else
-            clickOutside(navigator);
-        settle();
+        leaveConfirmation(way, dialog, navigator);
         EXPECT_FALSE(dialog);
         EXPECT_EQ(navigator->top(), view);
     }

@@ -185,13 +185,7 @@ TEST_F(UsageTest, ClearAllClips) {
         EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("dialogHeading"))->text(),
                   QStringLiteral("Are you sure you want to delete your all clips?"));
         EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("dialogText")));
-        if (way == "No")
-            QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
-        else if (way == "Escape")
-            pressKey(Qt::Key_Escape);
-        else
-            clickOutside(navigator);
-        settle();
+        leaveConfirmation(way, dialog, navigator);
         EXPECT_FALSE(dialog);
         EXPECT_EQ(navigator->top(), view);
     }

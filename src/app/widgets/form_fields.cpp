@@ -519,6 +519,27 @@ void WidgetMenuItem::activate() {
     WidgetMenuRow::activate();
 }
 
+QHBoxLayout *FourDigitCode::makeRow(Boxes &boxes, QWidget *parent,
+                                    WidgetDigitBox::CodeChanged changed,
+                                    std::function<void(const QString &code)> pasted) {
+    auto *row = new QHBoxLayout;
+    row->setSpacing(5);
+    row->addStretch(1);
+    // Made last to first, so each box knows the one after it.
+    WidgetDigitBox *next = nullptr;
+    for (int i = 3; i >= 0; --i) {
+        boxes[i] = new WidgetDigitBox(next, changed, parent);
+        boxes[i]->setObjectName(QStringLiteral("digitBox%1").arg(i + 1));
+        boxes[i]->setAccessibleName(QStringLiteral("Digit %1").arg(i + 1));
+        boxes[i]->setOnCodePasted(pasted);
+        next = boxes[i];
+    }
+    for (WidgetDigitBox *box : boxes)
+        row->addWidget(box);
+    row->addStretch(1);
+    return row;
+}
+
 QString FourDigitCode::text(const Boxes &boxes) {
     QString code;
     for (WidgetDigitBox *box : boxes)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
+
 class QLabel;
 class QPushButton;
 
@@ -131,6 +133,10 @@ class WidgetDigitBox : public QLineEdit {
 // the row as digits come and go, and a whole code filled in at once.
 namespace FourDigitCode {
 using Boxes = std::array<WidgetDigitBox *, 4>;
+// Makes the four boxes into `boxes`, centred in the returned row; each change goes to
+// `changed`, a pasted four-digit code to `pasted`.
+QHBoxLayout *makeRow(Boxes &boxes, QWidget *parent, WidgetDigitBox::CodeChanged changed,
+                     std::function<void(const QString &code)> pasted);
 QString text(const Boxes &boxes);
 // After a box changed: a digit moves on to `next`, an emptied box goes back one.
 void moveFocus(const Boxes &boxes, const QString &text, WidgetDigitBox *next);

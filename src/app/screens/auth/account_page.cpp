@@ -68,6 +68,34 @@ QLabel *AccountPage::addSubtitle(const QString &text) {
     return label;
 }
 
+QPushButton *AccountPage::addBackArrow() {
+    auto *back = new QPushButton(QStringLiteral("\u2039"), m_columnHost);
+    back->setObjectName(QStringLiteral("backArrow"));
+    back->setAccessibleName(QStringLiteral("Back"));
+    back->setFlat(true);
+    back->setAutoDefault(true);
+    back->setCursor(Qt::PointingHandCursor);
+    QFont arrowFont(QStringLiteral("Roboto"));
+    arrowFont.setPixelSize(25);
+    back->setFont(arrowFont);
+    back->setFixedSize(32, 32);
+    // The arrow takes the theme's text colour, which a flat button would not.
+    back->setStyleSheet(
+        QStringLiteral("QPushButton { border: 0; background: transparent; color: %1; }"
+                       "QPushButton:focus { color: #7ACB00; }")
+            .arg(Styles::getSettingTextColor().name()));
+    m_column->addWidget(back, 0, Qt::AlignLeft);
+    return back;
+}
+
+void AccountPage::addCodeRow(FourDigitCode::Boxes &boxes, WidgetDigitBox::CodeChanged changed,
+                             std::function<void(const QString &code)> pasted) {
+    m_column->addSpacing(6);
+    m_column->addLayout(
+        FourDigitCode::makeRow(boxes, m_columnHost, std::move(changed), std::move(pasted)));
+    m_column->addSpacing(16);
+}
+
 QPushButton *AccountPage::addFooterLink(const QString &line, const QString &link) {
     auto *row = new QHBoxLayout;
     row->setSpacing(4);

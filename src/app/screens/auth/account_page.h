@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/form_fields.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -24,6 +26,11 @@ class AccountPage : public QWidget {
     QVBoxLayout *column() const { return m_column; }
     QLabel *addHeading(const QString &text);
     QLabel *addSubtitle(const QString &text);
+    // The back arrow at the top of the column, in the theme's text colour; returns it.
+    class QPushButton *addBackArrow();
+    // The row of four digit boxes of a code page, with room above and below.
+    void addCodeRow(FourDigitCode::Boxes &boxes, WidgetDigitBox::CodeChanged changed,
+                    std::function<void(const QString &code)> pasted);
     // "Already a Relavo User?" + link, centred; returns the link.
     class QPushButton *addFooterLink(const QString &line, const QString &link);
 

@@ -41,13 +41,9 @@ QString headingCss() {
 
 ScreenSettingsMenu::ScreenSettingsMenu(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ScreenSettingsMenu"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     // A short window still reaches the sign-out row.
-    QVBoxLayout *layout = nullptr;
-    QScrollArea *scroll = SettingsScreenParts::scrollingColumn(this, &layout);
-    QWidget *body = scroll->widget();
-    outer->addWidget(scroll);
+    QVBoxLayout *layout = SettingsScreenParts::scrollingColumn(this);
+    QWidget *body = layout->parentWidget();
     layout->setContentsMargins(14, 24, 14, 16);
     layout->setSpacing(2);
 

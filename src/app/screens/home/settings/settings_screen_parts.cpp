@@ -69,8 +69,11 @@ QPushButton *SettingsScreenParts::actionButton(const QString &text, const QColor
     return button;
 }
 
-QScrollArea *SettingsScreenParts::scrollingColumn(QWidget *parent, QVBoxLayout **column) {
-    auto *scroll = new QScrollArea(parent);
+QVBoxLayout *SettingsScreenParts::scrollingColumn(QWidget *screen) {
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(screen);
+    outer->addWidget(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The controls inside take the keyboard; the area itself is no stop on the Tab chain.
@@ -84,8 +87,19 @@ QScrollArea *SettingsScreenParts::scrollingColumn(QWidget *parent, QVBoxLayout *
     layout->setContentsMargins(24, 22, 24, 20);
     layout->setSpacing(8);
     scroll->setWidget(content);
-    *column = layout;
-    return scroll;
+    return layout;
+}
+
+QPushButton *SettingsScreenParts::removalSection(QVBoxLayout *column, const QString &heading,
+                                                 const QString &text) {
+    QWidget *host = column->parentWidget();
+    column->addWidget(SettingsScreenParts::heading(heading, host));
+    column->addWidget(greyText(text, 12, host));
+    column->addSpacing(6);
+    QPushButton *button = actionButton(QStringLiteral("Delete"), Styles::destructiveColor, host);
+    button->setAccessibleName(heading);
+    column->addWidget(button, 0, Qt::AlignLeft);
+    return button;
 }
 
 QColor SettingsScreenParts::screenBackground() {

@@ -5,7 +5,6 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -23,9 +22,12 @@ QLabel *greyText(const QString &text, int pixelSize, QWidget *parent);
 QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent);
 // Restyles an action button with another colour (the look of a button that is not ready).
 void setActionButtonColor(QPushButton *button, const QColor &color);
-// A scrolling column for a screen's body that shows the screen's own background through it.
-// `column` receives the layout to fill.
-QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column);
+// Fills `screen` with a scrolling column that shows the screen's own background through it, and
+// returns the column's layout; its parent widget is the column.
+QVBoxLayout *scrollingColumn(QWidget *screen);
+// A closing section that removes something: its heading, the grey text saying what goes, and
+// the red "Delete" button, which is returned.
+QPushButton *removalSection(QVBoxLayout *column, const QString &heading, const QString &text);
 // #232D36 in the dark theme, white in the light one.
 QColor screenBackground();
 } // namespace SettingsScreenParts

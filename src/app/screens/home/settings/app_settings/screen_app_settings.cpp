@@ -209,12 +209,8 @@ void writeQuietly(const char *what, const std::function<void()> &write) {
 
 ScreenAppSettings::ScreenAppSettings(QWidget *parent) : SettingsPanel(parent) {
     setObjectName(QStringLiteral("ScreenAppSettings"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *layout = nullptr;
-    QScrollArea *scroll = SettingsScreenParts::scrollingColumn(this, &layout);
-    QWidget *body = scroll->widget();
-    outer->addWidget(scroll);
+    QVBoxLayout *layout = SettingsScreenParts::scrollingColumn(this);
+    QWidget *body = layout->parentWidget();
     layout->setContentsMargins(28, 26, 28, 20);
     layout->setSpacing(6);
 

@@ -25,10 +25,7 @@ ChangePasswordView::ChangePasswordView(QWidget *parent) : QWidget(parent) {
 
     // The form.
     m_form = new QWidget(this);
-    auto *formLayout = new QVBoxLayout(m_form);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *column = nullptr;
-    formLayout->addWidget(scrollingColumn(m_form, &column));
+    QVBoxLayout *column = scrollingColumn(m_form);
     QWidget *host = column->parentWidget();
     column->addWidget(title(QStringLiteral("Change Password"), host));
     column->addWidget(greyText(QStringLiteral("Create new password for your account"), 11, host));

@@ -20,22 +20,7 @@
 OtpScreenView::OtpScreenView(const QString &email, QWidget *parent)
     : AccountPage(parent), m_email(email) {
     setObjectName(QStringLiteral("OtpScreenView"));
-    m_back = new QPushButton(QStringLiteral("\u2039"), this);
-    m_back->setObjectName(QStringLiteral("backArrow"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setFlat(true);
-    m_back->setAutoDefault(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    QFont arrowFont(QStringLiteral("Roboto"));
-    arrowFont.setPixelSize(25);
-    m_back->setFont(arrowFont);
-    m_back->setFixedSize(32, 32);
-    // The arrow takes the theme's text colour, which a flat button would not.
-    m_back->setStyleSheet(
-        QStringLiteral("QPushButton { border: 0; background: transparent; color: %1; }"
-                       "QPushButton:focus { color: #7ACB00; }")
-            .arg(Styles::getSettingTextColor().name()));
-    column()->addWidget(m_back, 0, Qt::AlignLeft);
+    m_back = addBackArrow();
     connect(m_back, &QPushButton::clicked, this, [] {
         if (Navigator *navigator = appContext().navigator()) navigator->pop();
     });
@@ -44,27 +29,9 @@ OtpScreenView::OtpScreenView(const QString &email, QWidget *parent)
     addSubtitle(QStringLiteral("We sent a verification code to ") + m_email +
                 QStringLiteral(". Check your inbox!"));
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(5);
-    row->addStretch(1);
-    const auto changed = [this](const QString &text, WidgetDigitBox *next) {
-        _onCodeChanged(text, next);
-    };
-    // Made last to first, so each box knows the one after it.
-    WidgetDigitBox *next = nullptr;
-    for (int i = 3; i >= 0; --i) {
-        m_boxes[i] = new WidgetDigitBox(next, changed, this);
-        m_boxes[i]->setObjectName(QStringLiteral("digitBox%1").arg(i + 1));
-        m_boxes[i]->setAccessibleName(QStringLiteral("Digit %1").arg(i + 1));
-        m_boxes[i]->setOnCodePasted([this](const QString &code) { fillCode(code); });
-        next = m_boxes[i];
-    }
-    for (WidgetDigitBox *box : m_boxes)
-        row->addWidget(box);
-    row->addStretch(1);
-    column()->addSpacing(6);
-    column()->addLayout(row);
-    column()->addSpacing(16);
+    addCodeRow(
+        m_boxes, [this](const QString &text, WidgetDigitBox *next) { _onCodeChanged(text, next); },
+        [this](const QString &code) { fillCode(code); });
 
     m_submit = new BusyButton(QStringLiteral("Submit and Delete Account"), this);
     m_submit->setAccessibleName(QStringLiteral("Submit and Delete Account"));

@@ -35,10 +35,7 @@ QString signedInEmail() {
 
 ScreenProfileView::ScreenProfileView(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ScreenProfileView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *column = nullptr;
-    outer->addWidget(scrollingColumn(this, &column));
+    QVBoxLayout *column = scrollingColumn(this);
     QWidget *host = column->parentWidget();
 
     column->addWidget(title(QStringLiteral("Profile"), host));
@@ -70,15 +67,10 @@ ScreenProfileView::ScreenProfileView(QWidget *parent) : QWidget(parent) {
     rule->setStyleSheet(QStringLiteral("background: rgba(153, 153, 153, 60); border: 0;"));
     column->addWidget(rule);
     column->addSpacing(18);
-    column->addWidget(heading(QStringLiteral("Delete Account"), host));
-    column->addWidget(greyText(QStringLiteral("Permanently remove your account.This action is "
-                                              "irreversible, and all associated data will be "
-                                              "permanently deleted."),
-                               12, host));
-    column->addSpacing(6);
-    m_delete = actionButton(QStringLiteral("Delete"), Styles::destructiveColor, host);
-    m_delete->setAccessibleName(QStringLiteral("Delete Account"));
-    column->addWidget(m_delete, 0, Qt::AlignLeft);
+    m_delete = removalSection(column, QStringLiteral("Delete Account"),
+                              QStringLiteral("Permanently remove your account.This action is "
+                                             "irreversible, and all associated data will be "
+                                             "permanently deleted."));
     connect(m_delete, &QPushButton::clicked, this, &ScreenProfileView::openRemovalConfirmation);
     column->addStretch(1);
 

@@ -66,10 +66,7 @@ ScreenUsage::ScreenUsage(QWidget *parent) : QWidget(parent) {
 
     // The body.
     auto *bodyHost = new QWidget(this);
-    auto *bodyLayout = new QVBoxLayout(bodyHost);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *column = nullptr;
-    bodyLayout->addWidget(scrollingColumn(bodyHost, &column));
+    QVBoxLayout *column = scrollingColumn(bodyHost);
     column->setContentsMargins(24, 4, 24, 20);
     QWidget *host = column->parentWidget();
     column->addWidget(
@@ -97,15 +94,10 @@ ScreenUsage::ScreenUsage(QWidget *parent) : QWidget(parent) {
     column->addWidget(m_legendPanel);
 
     column->addSpacing(26);
-    column->addWidget(heading(QStringLiteral("Delete All Clips"), host));
-    column->addWidget(greyText(QStringLiteral("To permanently remove all clips and reset the "
-                                              "storage, ensuring that the clips cannot be "
-                                              "recovered"),
-                               12, host));
-    column->addSpacing(6);
-    m_delete = actionButton(QStringLiteral("Delete"), Styles::destructiveColor, host);
-    m_delete->setAccessibleName(QStringLiteral("Delete All Clips"));
-    column->addWidget(m_delete, 0, Qt::AlignLeft);
+    m_delete = removalSection(column, QStringLiteral("Delete All Clips"),
+                              QStringLiteral("To permanently remove all clips and reset the "
+                                             "storage, ensuring that the clips cannot be "
+                                             "recovered"));
     column->addStretch(1);
     connect(m_delete, &QPushButton::clicked, this, &ScreenUsage::openRemovalConfirmation);
     m_stack->addWidget(bodyHost);

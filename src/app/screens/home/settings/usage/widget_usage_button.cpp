@@ -1,15 +1,15 @@
 #include "screens/home/settings/usage/widget_usage_button.h"
 
 #include "utils/styles.h"
+#include "widgets/form_fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
-// The green square with its icon, drawn so that it needs no picture file.
+// The counter's picture, tinted white, on a rounded accent-green square.
 class IconTile : public QWidget {
   public:
     IconTile(WidgetUsageButton::Icon icon, QWidget *parent) : QWidget(parent), m_icon(icon) {
@@ -23,51 +23,23 @@ class IconTile : public QWidget {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Styles::accentGreen);
         painter.drawRoundedRect(QRectF(rect()), 9, 9);
-        QPen pen(Qt::white, 1.8);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        // Drawn on a 24-unit grid centred in the tile.
-        painter.translate((width() - 24) / 2.0, (height() - 24) / 2.0);
-        switch (m_icon) {
-        case WidgetUsageButton::Icon::Document: {
-            QPainterPath page;
-            page.moveTo(6, 3);
-            page.lineTo(14, 3);
-            page.lineTo(19, 8);
-            page.lineTo(19, 21);
-            page.lineTo(6, 21);
-            page.closeSubpath();
-            painter.drawPath(page);
-            painter.drawPolyline(QPolygonF{{14, 3}, {14, 8}, {19, 8}});
-            painter.drawLine(QPointF(9, 13), QPointF(16, 13));
-            painter.drawLine(QPointF(9, 17), QPointF(16, 17));
-            break;
-        }
-        case WidgetUsageButton::Icon::Bookmark: {
-            QPainterPath mark;
-            mark.moveTo(7, 3);
-            mark.lineTo(17, 3);
-            mark.lineTo(17, 21);
-            mark.lineTo(12, 17);
-            mark.lineTo(7, 21);
-            mark.closeSubpath();
-            painter.drawPath(mark);
-            break;
-        }
-        case WidgetUsageButton::Icon::Lock:
-            painter.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
-            painter.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);
-            painter.drawLine(QPointF(8, 9), QPointF(8, 11));
-            painter.drawLine(QPointF(16, 9), QPointF(16, 11));
-            painter.setBrush(Qt::white);
-            painter.drawEllipse(QPointF(12, 16), 1, 1);
-            break;
-        }
+        const QPixmap picture = tintedPixmap(asset(), QSize(22, 22), Qt::white);
+        if (!picture.isNull()) painter.drawPixmap((width() - 22) / 2, (height() - 22) / 2, picture);
     }
 
   private:
+    QString asset() const {
+        switch (m_icon) {
+        case WidgetUsageButton::Icon::Document:
+            return QStringLiteral("assets/images/termsTab.png");
+        case WidgetUsageButton::Icon::Bookmark:
+            return QStringLiteral("assets/images/bookmark.png");
+        case WidgetUsageButton::Icon::Lock:
+            return QStringLiteral("assets/images/lck.png");
+        }
+        return {};
+    }
+
     WidgetUsageButton::Icon m_icon;
 };
 } // namespace
