@@ -1,25 +1,21 @@
 #include "platform/launch_at_startup_backend.h"
 
-#include <QDir>
-#include <QSettings>
+#include "platform/win32/run_key.h"
 
-namespace {
-const QString runKey =
-    QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-}
+#include <QDir>
 
 void LaunchAtStartupBackend::write(const Registration &registration, bool enabled) {
     if (registration.appName.isEmpty()) return;
-    QSettings run(runKey, QSettings::NativeFormat);
+    const std::wstring name = registration.appName.toStdWString();
     if (enabled)
-        run.setValue(registration.appName,
-                     u'"' + QDir::toNativeSeparators(registration.appPath) + u'"');
+        Win32::RunKey::set(name,
+                           Win32::RunKey::commandFor(
+                               QDir::toNativeSeparators(registration.appPath).toStdWString()));
     else
-        run.remove(registration.appName);
-    run.sync();
+        Win32::RunKey::remove(name);
 }
 
 bool LaunchAtStartupBackend::isWritten(const Registration &registration) {
     return !registration.appName.isEmpty() &&
-           QSettings(runKey, QSettings::NativeFormat).contains(registration.appName);
+           Win32::RunKey::contains(registration.appName.toStdWString());
 }
