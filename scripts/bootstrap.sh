@@ -12,6 +12,7 @@ APT_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto fonts-lato fonts-quicksand
   xvfb xauth dbus-x11
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )
 
 missing=()
