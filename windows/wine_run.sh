@@ -19,6 +19,10 @@ wine=$(command -v wine || true)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 export WINEPREFIX="$prefix"
+# Wine links the Windows user's Documents, Desktop, ... to folders of the home: a home of its own
+# keeps whatever a test writes there inside the build folder.
+export HOME="$prefix-home"
+mkdir -p "$HOME"
 export WINEARCH=win64
 export WINEDEBUG=-all
 # No Mono or Gecko installers, no menu entries in the user's desktop: nothing leaves the prefix.
@@ -30,8 +34,8 @@ ready="$prefix/.relavo-ready"
 case "$action" in
 boot)
   [ -f "$ready" ] && exit 0
-  rm -rf "$prefix"
-  mkdir -p "$prefix"
+  rm -rf "$prefix" "$HOME"
+  mkdir -p "$prefix" "$HOME"
   if ! "$wine" wineboot --init >"$prefix/../wineboot.log" 2>&1; then
     skip "Wine cannot start: wineboot failed (see $(dirname "$prefix")/wineboot.log)"
   fi
