@@ -173,6 +173,8 @@ TEST_F(RealtimeFaultsTest, ClipsAnnouncedWhileDownAppearAfterTheReconnection) {
 
 TEST_F(RealtimeFaultsTest, EventsForAnotherUserAreSkippedWithALineWithoutContent) {
     connectChannel();
+    insertFromPhone(QStringLiteral("kept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(QStringLiteral("kept")) == 1; }, 10000));
     QStringList lines;
     capturedLines = &lines;
     QLoggingCategory::setFilterRules(QStringLiteral("relavo.*=true"));
@@ -186,8 +188,8 @@ TEST_F(RealtimeFaultsTest, EventsForAnotherUserAreSkippedWithALineWithoutContent
                     {"Action", "Add"}};
     };
     const Json events =
-        Json::array({add(9001, client.userId() + 1, "someone else's secret"),
-                     Json{{"Id", nullptr}, {"UserId", client.userId() + 1}, {"Action", "ClearAll"}},
+        Json::array({Json{{"Id", nullptr}, {"UserId", client.userId() + 1}, {"Action", "ClearAll"}},
+                     add(9001, client.userId() + 1, "someone else's secret"),
                      add(9002, client.userId(), "mine")});
     ASSERT_TRUE(RealtimeProbe::emitEvents(client.service(), client.userId(), events));
     const bool arrived =
@@ -197,7 +199,9 @@ TEST_F(RealtimeFaultsTest, EventsForAnotherUserAreSkippedWithALineWithoutContent
     capturedLines = nullptr;
     ASSERT_TRUE(arrived);
 
-    EXPECT_EQ(appContext().clipBoardProvider().allClips().size(), 1);
+    // Neither the other user's clear nor their clip touched the list.
+    EXPECT_EQ(appContext().clipBoardProvider().allClips().size(), 2);
+    EXPECT_EQ(listed(QStringLiteral("kept")), 1);
     EXPECT_EQ(lines.filter(QStringLiteral("another user")).size(), 2)
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("secret")).isEmpty()) << lines.join('\n').toStdString();

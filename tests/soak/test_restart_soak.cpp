@@ -81,9 +81,12 @@ TEST(RestartSoak, EveryRestartRegistersOnceAndEachClipArrivesOnce) {
     int registrations = 0;
     int connectionsSeen = 0;
     int clipsOnce = 0;
+    qint64 startingService = 0; // ms spent waiting for node to load and listen again
     for (int round = 1; round <= restarts; ++round) {
         const int port = service.socketPort();
+        const qint64 restartStarted = clock.elapsed();
         ASSERT_TRUE(service.killAndRestart()) << service.log().toStdString();
+        startingService += clock.elapsed() - restartStarted;
         ASSERT_EQ(service.socketPort(), port);
         ASSERT_TRUE(QTest::qWaitFor([&] { return reconnections == round; }, 15000))
             << "round " << round << ": " << service.log().right(2000).toStdString();
@@ -138,6 +141,7 @@ TEST(RestartSoak, EveryRestartRegistersOnceAndEachClipArrivesOnce) {
     std::cout << "restart soak: " << restarts << " restarts, " << registrations
               << " registrations on " << connectionsSeen << " connections, " << clipsOnce
               << " clips received once each, " << delays.size() << " reconnection waits, "
-              << clock.elapsed() << " ms" << std::endl;
+              << clock.elapsed() << " ms in all, " << startingService
+              << " ms of them starting the service" << std::endl;
     channel.close();
 }
