@@ -204,6 +204,38 @@ function buildDev(ctx) {
     return success(res, 'Sockets dropped', { dropped: ctx.realtime.drop(mode) });
   });
 
+  // Real-time faults and counters: server-side ends of one user's
+  // connections, raw events, and the "Register" frames received.
+
+  const userIdIn = (value, where) => {
+    if (!(Number.isSafeInteger(value) && value > 0)) throw badRequest(`'${where}' must be a user number`);
+    return value;
+  };
+
+  router.get('/sockets/registers', (req, res) => {
+    const text = req.query.userId;
+    if (text !== undefined && !(typeof text === 'string' && /^[1-9]\d{0,15}$/.test(text))) {
+      throw badRequest("'userId' must be a user number");
+    }
+    return success(res, 'Register frames received', ctx.realtime.registerFrameCounts(text === undefined ? null : Number(text)));
+  });
+
+  router.post('/sockets/disconnect', (req, res) => {
+    const b = body(req);
+    const userId = userIdIn(b.userId, 'userId');
+    const mode = optional(b, 'mode', isText, 'text') ?? 'disconnect';
+    if (!['disconnect', 'engine-close'].includes(mode)) throw badRequest("'mode' must be disconnect or engine-close");
+    return success(res, 'Sockets ended', { ended: ctx.realtime.disconnectUser(userId, mode) });
+  });
+
+  router.post('/sockets/emit', (req, res) => {
+    const b = body(req);
+    const userId = userIdIn(b.userId, 'userId');
+    const payloads = optional(b, 'payloads', Array.isArray, 'a list');
+    if (payloads === null) throw badRequest("'payloads' is required");
+    return success(res, 'Events sent', { sent: ctx.realtime.emitRaw(userId, payloads) });
+  });
+
   // State
 
   router.post('/reset', (req, res) => {

@@ -57,6 +57,7 @@ class Realtime {
   resetCounts() {
     this.opened = 0;
     this.perUser = new Map();
+    this.registerFrames = { total: 0, perUser: new Map() };
   }
 
   userCounts(userId) {
@@ -90,6 +91,7 @@ class Realtime {
 
     socket.on(REGISTER_EVENT, (payload, ack) => {
       const userId = registeredUserId(payload);
+      this.countRegisterFrame(userId);
       if (userId === null) {
         this.log(`socket ${socket.id} sent an unusable Register payload`);
         if (typeof ack === 'function') ack({ status: 'Fail', message: 'userid must be a user number' });
@@ -114,6 +116,48 @@ class Realtime {
       this.connections.delete(socket.id);
       this.log(`socket ${socket.id} disconnected (${reason})`);
     });
+  }
+
+  // Every "Register" frame as it arrives, usable or not, so that tests can
+  // tell a client that registers once per connection from one that repeats.
+  countRegisterFrame(userId) {
+    this.registerFrames.total += 1;
+    if (userId === null) return;
+    this.registerFrames.perUser.set(userId, (this.registerFrames.perUser.get(userId) ?? 0) + 1);
+  }
+
+  registerFrameCounts(userId = null) {
+    if (userId !== null) return { userId, frames: this.registerFrames.perUser.get(userId) ?? 0, opened: this.opened };
+    return { frames: this.registerFrames.total, opened: this.opened };
+  }
+
+  socketsOf(userId) {
+    return Object.values(this.io.sockets.connected).filter((s) => {
+      const record = this.connections.get(s.id);
+      return record && record.userId === userId;
+    });
+  }
+
+  // Ends one user's connections from the server side.
+  // disconnect: a Socket.IO disconnect packet ("1" in the default namespace).
+  // engine-close: an Engine.IO close packet, then the transport goes.
+  disconnectUser(userId, mode) {
+    const sockets = this.socketsOf(userId);
+    for (const socket of sockets) {
+      if (mode === 'engine-close') {
+        socket.conn.sendPacket('close');
+        socket.conn.close();
+      } else {
+        socket.disconnect(true);
+      }
+    }
+    return sockets.length;
+  }
+
+  // Sends "Cliplistener" events as given to the room of one user, in order.
+  emitRaw(userId, payloads) {
+    for (const payload of payloads) this.io.to(roomOf(userId)).emit(CLIP_EVENT, payload);
+    return payloads.length;
   }
 
   emitClipEvent(userId, payload) {

@@ -279,6 +279,35 @@ describe('real-time channel', () => {
     assert.equal((await mine()).opened, 2);
     assert.equal((await client.dev('GET', '/sockets/count?userId=abc')).status, 400);
   });
+
+  it('counts Register frames, sends raw events to one user and ends only that user\'s connections', async () => {
+    const s = await client.seed();
+    const other = await client.seed();
+    const frames = async (id) => (await client.dev('GET', `/sockets/registers?userId=${id}`)).json.content.frames;
+    const mine = await registeredPeer(s.user.id);
+    const theirs = await registeredPeer(other.user.id);
+    await register(mine.socket, s.user.id);
+    assert.equal(await frames(s.user.id), 2);
+    assert.equal(await frames(other.user.id), 1);
+
+    const sent = await client.dev('POST', '/sockets/emit', { userId: s.user.id, payloads: [{ Id: 1, UserId: other.user.id }, 'raw text'] });
+    assert.equal(sent.json.content.sent, 2);
+    assert.deepEqual((await mine.clips.next()).payload, { Id: 1, UserId: other.user.id });
+    assert.equal((await mine.clips.next()).payload, 'raw text');
+    assert.equal(theirs.clips.pending, 0);
+
+    const disconnects = new EventQueue(mine.socket, 'disconnect');
+    const ended = await client.dev('POST', '/sockets/disconnect', { userId: s.user.id, mode: 'disconnect' });
+    assert.equal(ended.json.content.ended, 1);
+    assert.equal((await disconnects.next()).payload, 'io server disconnect');
+    assert.ok(theirs.socket.connected);
+
+    const theirDisconnects = new EventQueue(theirs.socket, 'disconnect');
+    await client.dev('POST', '/sockets/disconnect', { userId: other.user.id, mode: 'engine-close' });
+    assert.equal((await theirDisconnects.next()).payload, 'transport close');
+    await theirs.connects.next(); // an engine close is a lost connection: the peer comes back
+    assert.equal((await client.dev('POST', '/sockets/disconnect', { userId: s.user.id, mode: 'other' })).status, 400);
+  });
 });
 
 describe('real-time channel with short ping settings', () => {

@@ -156,6 +156,18 @@ bool StandInService::restart(int timeoutMs) {
     return start(timeoutMs);
 }
 
+void StandInService::kill() {
+    if (!isRunning()) return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+    collectLog();
+}
+
+bool StandInService::killAndRestart(int timeoutMs) {
+    kill();
+    return start(timeoutMs);
+}
+
 StandInService::Reply StandInService::request(const QByteArray &method, const QString &pathAndQuery,
                                               const nlohmann::ordered_json &body,
                                               const Headers &headers, int timeoutMs) {

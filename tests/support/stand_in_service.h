@@ -77,6 +77,12 @@ class StandInService {
     void stop(int timeoutMs = 5000);
     // stop() then start() on the same ports.
     bool restart(int timeoutMs = 15000);
+    // Ends the service at once (SIGKILL): no goodbye to its clients, nothing flushed but what it
+    // already wrote, as when the machine or the process dies.
+    void kill();
+    // kill() then start() on the same ports; with persistState the accounts, sessions and clips
+    // are back, while the counters of /dev/sockets start again from zero.
+    bool killAndRestart(int timeoutMs = 15000);
     bool isRunning() const;
 
     int restPort() const { return m_restPort; }

@@ -15,6 +15,7 @@
 #include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "screens/home/screen_navigation.h"
+#include "services/api_service.h"
 #include "services/request_pipeline.h"
 #include "services/service_setup.h"
 #include "services/socket_service.h"
@@ -45,6 +46,8 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
     });
     connect(&SocketService::instance(), &SocketService::clipListenerEvent, this,
             [](const nlohmann::ordered_json &payload) { ClipListener::handle(payload); });
+    connect(&SocketService::instance(), &SocketService::reconnected, this,
+            [this] { startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages")); });
 }
 
 AppRoot::~AppRoot() {
@@ -99,8 +102,53 @@ void AppRoot::showChecker() {
     routes->resetTo(checker);
 }
 
+namespace {
+QList<ClipRef> clipsOf(const APIDataResponse &response) {
+    QList<ClipRef> clips;
+    if (response.content && response.content->is_array()) {
+        for (const auto &element : *response.content)
+            clips.append(std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(element)));
+    }
+    return clips;
+}
+
+// The fresh first page, followed by what the list had loaded beyond it (later pages the user
+// scrolled to), so that the list's own paging carries on where it was.
+QList<ClipRef> withFirstPage(const QList<ClipRef> &shown, const QList<ClipRef> &firstPage) {
+    QSet<qint64> fresh;
+    for (const ClipRef &clip : firstPage)
+        fresh.insert(clip->id.value_or(0));
+    qsizetype lastOnFirstPage = -1;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (fresh.contains(shown[i]->id.value_or(0))) lastOnFirstPage = i;
+    QList<ClipRef> result = firstPage;
+    if (lastOnFirstPage < 0) return result;
+    for (qsizetype i = lastOnFirstPage + 1; i < shown.size(); ++i)
+        if (!fresh.contains(shown[i]->id.value_or(0))) result.append(shown[i]);
+    return result;
+}
+} // namespace
+
+QCoro::Task<> AppRoot::reloadFirstPages() {
+    // Clips announced while the channel was down never arrive as events: the first pages are
+    // asked for again. What is shown stays until each answer is in.
+    QPointer<AppRoot> self = this;
+    const quint64 session = m_sessionGeneration;
+    const APIDataResponse all = co_await APIService::getClips(0, QString());
+    if (!self || session != m_sessionGeneration) co_return;
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    if (all.isSuccess())
+        clips.addAllClips(withFirstPage(clips.allClips(), clipsOf(all)), QStringLiteral("All"));
+    const APIDataResponse favourites = co_await APIService::getFavouritesClips(0, QString());
+    if (!self || session != m_sessionGeneration) co_return;
+    if (favourites.isSuccess())
+        clips.addAllClips(withFirstPage(clips.favClips(), clipsOf(favourites)),
+                          QStringLiteral("Fav"));
+}
+
 void AppRoot::onSignedOut(SignOutCause cause) {
     qCInfo(lcApp) << "signed out, cause" << int(cause);
+    ++m_sessionGeneration;
     RequestPipeline::delayedSignOutTimer().stop();
     SocketService::instance().close();
     appContext().clipBoardProvider().setAllClipsDataToDefault();

@@ -2,6 +2,7 @@
 
 #include "services/session_access.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
@@ -40,8 +41,12 @@ class AppRoot : public QObject {
     void showChecker();
     void onSignedOut(SignOutCause cause);
     void onCloseRequested();
+    // After the real-time channel comes back: the first page of both lists from the service.
+    QCoro::Task<> reloadFirstPages();
 
     // Owned by the window, which may go first (tests tear the window down before the root).
     QPointer<MyApp> m_app;
     QPointer<AuthChecker> m_checker;
+    // Raised at every sign-out, so that an answer for the old session is not shown in the next.
+    quint64 m_sessionGeneration = 0;
 };

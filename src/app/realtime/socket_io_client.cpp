@@ -179,6 +179,7 @@ void SocketIoClient::scheduleReconnect() {
     m_timer.start(delay);
     qCInfo(lcRealtime).noquote() << "reconnecting in" << delay.count() << "ms, attempt"
                                  << m_backoff.attempts();
+    emit reconnectScheduled(m_backoff.attempts(), qint64(delay.count()));
 }
 
 void SocketIoClient::onTimer() {
@@ -298,6 +299,11 @@ void SocketIoClient::onMessage(QStringView data, const QString &frame) {
         emit connected();
         return;
     case Sio::Disconnect: {
+        if (m_options.reconnectAfterServerDisconnect && m_options.reconnection) {
+            qCInfo(lcRealtime).noquote() << "the server ended the connection; retrying";
+            connectionLost(QStringLiteral("io server disconnect"), Drop::Graceful);
+            return;
+        }
         const bool wasConnected = m_state == State::Connected;
         m_timer.stop();
         dropSocket(Drop::Graceful);

@@ -20,7 +20,8 @@ class QWebSocket;
 // does not come within the announced time-out counts as a lost connection. A lost connection is
 // retried without limit, with the delays of ReconnectBackoff; "connected" is signalled after every
 // (re)connection, so whoever needs to announce itself to the server does it there. A disconnect
-// sent by the server ends the connection for good, as with the reference clients.
+// sent by the server ends the connection for good, as with the reference clients, unless
+// SocketIoOptions::reconnectAfterServerDisconnect asks to retry it like a lost connection.
 //
 // Anything a server sends is checked: a malformed or unknown packet is skipped with a diagnostic
 // line, and a frame above SocketIoOptions::maxFrameBytes closes the connection (which is then
@@ -79,6 +80,9 @@ class SocketIoClient : public QObject {
     // A connection that was up ended: "io server disconnect", "io client disconnect",
     // "ping timeout", "transport close" or "transport error".
     void disconnected(const QString &reason);
+    // A reconnection attempt is due after `delayMs`; `attempt` counts from 1 since the last
+    // successful connection.
+    void reconnectScheduled(int attempt, qint64 delayMs);
     // An event from the server: its name, its first argument (null when it has none) and the
     // text frame as received (`42["name",...]`), for a reader that wants the original text.
     void eventReceived(const QString &name, const nlohmann::ordered_json &payload,

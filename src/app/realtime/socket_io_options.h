@@ -18,6 +18,10 @@ struct SocketIoOptions {
     std::chrono::milliseconds reconnectionDelay{1000};
     std::chrono::milliseconds reconnectionDelayMax{5000};
     double randomizationFactor = 0.5;
+    // The reference clients take a server's disconnect packet as final. A client that must stay
+    // in sync for as long as its owner wants (a signed-in session) retries it like a lost
+    // connection instead, with the same delays.
+    bool reconnectAfterServerDisconnect = false;
     // Time from starting an attempt to the server's open packet.
     std::chrono::milliseconds connectTimeout{20000};
     // Largest frame accepted. It has to hold the largest event the server sends: a clip

@@ -15,9 +15,19 @@ void SocketService::connectSocket() {
     try {
         SocketIoOptions options = m_testOptions.value_or(SocketIoOptions{});
         options.headers = {{QByteArrayLiteral("foo"), QByteArrayLiteral("bar")}};
+        // The session is open for as long as the socket exists: a service that ends the
+        // connection (a deploy, a restart) must not leave this PC out of sync until the next
+        // sign-in.
+        options.reconnectAfterServerDisconnect = true;
+        m_wasConnected = false;
+        setSyncOff(false);
         m_socket = new SocketIoClient(QUrl(BuildSettings::current().socketUrl), options, this);
         // Everything is subscribed before the socket opens, so no frame finds nobody listening.
-        connect(m_socket, &SocketIoClient::connected, this, &SocketService::registerUser);
+        connect(m_socket, &SocketIoClient::connected, this, &SocketService::onConnected);
+        connect(m_socket, &SocketIoClient::disconnected, this, [this](const QString &reason) {
+            qCInfo(lcSync).noquote() << "real-time channel down:" << reason;
+            setSyncOff(true);
+        });
         connect(m_socket, &SocketIoClient::connectError, this, [](const QString &message) {
             qCInfo(lcSync).noquote() << "real-time channel: connect error:" << message;
         });
@@ -42,6 +52,21 @@ void SocketService::close() {
     socket->disconnect(this);
     socket->close();
     socket->deleteLater(); // its handlers go with it
+    m_wasConnected = false;
+    setSyncOff(false);
+}
+
+void SocketService::onConnected() {
+    registerUser();
+    const bool again = std::exchange(m_wasConnected, true);
+    setSyncOff(false);
+    if (again) emit reconnected();
+}
+
+void SocketService::setSyncOff(bool off) {
+    if (m_syncOff == off) return;
+    m_syncOff = off;
+    emit syncOffChanged(off);
 }
 
 void SocketService::registerUser() {

@@ -6,7 +6,9 @@
 
 // The real-time channel: one instance for the whole program, holding at most one socket. The
 // application root opens it when a session starts and closes it when the session ends; the
-// socket registers the signed-in user again after every (re)connection.
+// socket registers the signed-in user again after every (re)connection. While it is open, a
+// connection ended by the service, by a restart or by the network is retried with growing
+// delays.
 class SocketService : public QObject {
     Q_OBJECT
   public:
@@ -22,6 +24,9 @@ class SocketService : public QObject {
 
     // The current socket, or null while closed.
     SocketIoClient *socket() const { return m_socket; }
+    // True while the channel is down after having been up since it was opened: events the
+    // service sends meanwhile are lost, so the lists may be behind.
+    bool isSyncOff() const { return m_syncOff; }
 
     // Test-only: connection options (shorter reconnection delays) for sockets made from now on.
     void setOptionsForTests(const SocketIoOptions &options) { m_testOptions = options; }
@@ -29,9 +34,18 @@ class SocketService : public QObject {
   signals:
     // A "Cliplistener" event, as received.
     void clipListenerEvent(const nlohmann::ordered_json &payload);
+    // The channel is up again after it was down: whatever it announced meanwhile was missed.
+    // Not signalled for the first connection of a socket.
+    void reconnected();
+    void syncOffChanged(bool off);
 
   private:
     SocketService() = default;
+    void onConnected();
+    void setSyncOff(bool off);
+
     QPointer<SocketIoClient> m_socket;
     std::optional<SocketIoOptions> m_testOptions;
+    bool m_wasConnected = false;
+    bool m_syncOff = false;
 };

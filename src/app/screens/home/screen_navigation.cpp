@@ -16,6 +16,7 @@
 #include "screens/home/clips/screen_clip_section.h"
 #include "screens/home/settings/settings_screens.h"
 #include "services/preference_store.h"
+#include "services/socket_service.h"
 #include "utils/styles.h"
 
 #include <QFrame>
@@ -171,6 +172,24 @@ ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
         railLayout->addWidget(button, 0, Qt::AlignHCenter);
     }
     railLayout->addStretch(1);
+    // Calm on purpose: the lists still work and the channel comes back by itself; the user only
+    // needs to know that other devices' changes wait until then.
+    m_syncOff = new QLabel(QStringLiteral("Sync off"), rail);
+    m_syncOff->setObjectName(QStringLiteral("syncOffIndicator"));
+    m_syncOff->setAccessibleName(QStringLiteral("Sync is off"));
+    m_syncOff->setToolTip(
+        QStringLiteral("Reconnecting. Clips from your other devices will appear when it is back."));
+    m_syncOff->setAlignment(Qt::AlignCenter);
+    m_syncOff->setWordWrap(true);
+    m_syncOff->setFont(labelFont());
+    QPalette syncOffPalette = m_syncOff->palette();
+    syncOffPalette.setColor(QPalette::WindowText, navGrey);
+    m_syncOff->setPalette(syncOffPalette);
+    railLayout->addWidget(m_syncOff, 0, Qt::AlignHCenter);
+    railLayout->addSpacing(12);
+    m_syncOff->setVisible(SocketService::instance().isSyncOff());
+    connect(&SocketService::instance(), &SocketService::syncOffChanged, m_syncOff,
+            &QWidget::setVisible);
     m_row->addWidget(rail);
     m_row->addWidget(verticalDivider(this));
     m_middleColumn = new QWidget(this);

@@ -8,6 +8,7 @@
 class ClipCapture;
 class ClipboardWatcher;
 class QHBoxLayout;
+class QLabel;
 class ScreenClipSection;
 
 // One entry of the navigation bar: an icon over its label, grey, or green when selected.
@@ -73,6 +74,8 @@ class ScreenNavigation : public QWidget {
     bool isDetailPaneShown() const;
     WidgetAddButton *addButton() const { return m_addButton; }
     WidgetNavbarIcon *navigationEntry(int index) const { return m_entries.value(index); }
+    // Shown in the rail while the real-time channel is down after having been up.
+    QLabel *syncOffIndicator() const { return m_syncOff; }
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -93,6 +96,7 @@ class ScreenNavigation : public QWidget {
     ClipCapture *m_capture = nullptr;
     ClipboardWatcher *m_watcher = nullptr;
     WidgetAddButton *m_addButton = nullptr;
+    QLabel *m_syncOff = nullptr;
     QList<WidgetNavbarIcon *> m_entries;
     QWidget *m_middleColumn = nullptr;
     QWidget *m_detailColumn = nullptr;
