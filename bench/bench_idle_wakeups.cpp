@@ -28,14 +28,15 @@
 namespace {
 constexpr int windowSeconds = 30;
 
-// Starts a program in a fresh home, lets it settle, and counts its wake-ups over the window.
-qint64 idleWakeups(const QString &program, int settleSeconds) {
-    QTemporaryDir home;
+// Starts a program in a home (a fresh one unless given), lets it settle, and counts its
+// wake-ups over the window.
+qint64 idleWakeups(const QString &program, int settleSeconds, const QString &homePath = {}) {
+    QTemporaryDir freshHome;
+    const QString home = homePath.isEmpty() ? freshHome.path() : homePath;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                       home.path() + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
