@@ -19,12 +19,13 @@ class FixedRows : public QStyledItemDelegate {
     }
 };
 
-std::vector<double> frames(QListView &view, int step) {
+// Frames of moving through the list by `step` pixels from the top, at most `count` of them.
+std::vector<double> frames(QListView &view, int step, int count) {
     QScrollBar *bar = view.verticalScrollBar();
     bar->setValue(0);
     std::vector<double> samples;
     QElapsedTimer clock;
-    while (bar->value() < bar->maximum()) {
+    while (bar->value() < bar->maximum() && int(samples.size()) < count) {
         clock.start();
         bar->setValue(bar->value() + step);
         view.viewport()->repaint();
@@ -62,8 +63,8 @@ int main(int argc, char **argv) {
         model.setStringList(received);
     }
     QCoreApplication::processEvents();
-    const bench::Spread paging = bench::spread(frames(view, 480));
-    const bench::Spread scrolling = bench::spread(frames(view, 20));
+    const bench::Spread paging = bench::spread(frames(view, 480, 100000));
+    const bench::Spread scrolling = bench::spread(frames(view, 20, 5000));
     const qint64 growth = bench::residentBytes() - before;
     std::printf("paging_p50=%f\npaging_p99=%f\nscroll_p50=%f\nscroll_p99=%f\ngrowth=%lld\n",
                 paging.p50, paging.p99, scrolling.p50, scrolling.p99, growth);

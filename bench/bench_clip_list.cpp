@@ -1,6 +1,6 @@
 // Ten thousand clips in the all-clips list, as the program lists them: pages of records read
 // from the service's JSON into the holder, shown by the real list view and tile. Prints the
-// frame time of paging and of wheel-step scrolling through the whole list (p50/p99) and the
+// frame time of paging through the whole list and of 5,000 wheel steps (p50/p99) and the
 // memory the list costs, each beside the same figure of a bare Qt list (bare_qt_clip_list) run
 // with the same texts. Run it under a virtual X display (make bench does).
 #include "bench_common.h"
@@ -21,12 +21,13 @@ namespace {
 // The list column of a 770 x 550 window with the detail pane open.
 const QSize listSize(300, 480);
 
-std::vector<double> frames(QListView &view, int step) {
+// Frames of moving through the list by `step` pixels from the top, at most `count` of them.
+std::vector<double> frames(QListView &view, int step, int count) {
     QScrollBar *bar = view.verticalScrollBar();
     bar->setValue(0);
     std::vector<double> samples;
     QElapsedTimer clock;
-    while (bar->value() < bar->maximum()) {
+    while (bar->value() < bar->maximum() && int(samples.size()) < count) {
         clock.start();
         bar->setValue(bar->value() + step);
         view.viewport()->repaint();
@@ -91,8 +92,8 @@ int main(int argc, char **argv) {
     }
     QCoreApplication::processEvents();
 
-    const bench::Spread paging = bench::spread(frames(view, listSize.height()));
-    const bench::Spread scrolling = bench::spread(frames(view, 20));
+    const bench::Spread paging = bench::spread(frames(view, listSize.height(), 100000));
+    const bench::Spread scrolling = bench::spread(frames(view, 20, 5000));
     const qint64 growth = bench::residentBytes() - before;
 
     std::printf("10,000 clips listed (%d clips, texts %.1f MiB in memory, %.0f bytes each)\n",
@@ -106,5 +107,7 @@ int main(int argc, char **argv) {
                    bare.value("growth") / count, "B");
     std::printf("%-46s %10.2f x the texts' own size (goal <= 1.5)\n", "RSS growth",
                 double(growth) / textSize);
+    std::printf("%-46s %10zu B (plus its small texts: ids, device, dates)\n", "one record",
+                sizeof(ModelClipDetails));
     return 0;
 }
