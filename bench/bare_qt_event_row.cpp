@@ -49,6 +49,7 @@ int main(int argc, char **argv) {
     QStringListModel model;
     TimedList list;
     list.setModel(&model);
+    list.setUniformItemSizes(true); // as the program's list: rows are never measured one by one
     list.resize(300, 480);
     list.show();
     if (!QTest::qWaitForWindowExposed(&list)) return 1;

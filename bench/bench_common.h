@@ -3,6 +3,7 @@
 // statistics, the same way of reading memory and wake-ups from /proc.
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -57,9 +58,10 @@ inline qint64 residentBytes() {
     return -1;
 }
 
-// Context switches of every thread of a process: each is a wake-up (or a preemption).
-inline qint64 contextSwitches(qint64 pid) {
-    qint64 total = 0;
+// Context switches of each thread of a process, by thread id: each is a wake-up (or a
+// preemption).
+inline QMap<QString, qint64> contextSwitches(qint64 pid) {
+    QMap<QString, qint64> counts;
     const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString &task : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile status(taskDir + QLatin1Char('/') + task + QStringLiteral("/status"));
@@ -67,8 +69,25 @@ inline qint64 contextSwitches(qint64 pid) {
         for (const QByteArray &line : status.readAll().split('\n'))
             if (line.startsWith("voluntary_ctxt_switches:") ||
                 line.startsWith("nonvoluntary_ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+                counts[task] += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
     }
+    return counts;
+}
+
+// Wake-ups of a process over `seconds`, read once a second so that a thread that ends on the
+// way (a finished lookup thread) still counts what it did while it lived.
+inline qint64 wakeupsOver(qint64 pid, int seconds, void (*sleepSecond)()) {
+    const QMap<QString, qint64> first = contextSwitches(pid);
+    QMap<QString, qint64> last = first;
+    for (int i = 0; i < seconds; ++i) {
+        sleepSecond();
+        const QMap<QString, qint64> now = contextSwitches(pid);
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            last[it.key()] = it.value();
+    }
+    qint64 total = 0;
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        total += it.value() - first.value(it.key(), 0);
     return total;
 }
 

@@ -44,9 +44,9 @@ qint64 idleWakeups(const QString &program, int settleSeconds, const QString &hom
     process.start(program, {});
     if (!process.waitForStarted(10000)) return -1;
     QThread::sleep(settleSeconds);
-    const qint64 start = bench::contextSwitches(process.processId());
-    QThread::sleep(windowSeconds);
-    const qint64 wakeups = bench::contextSwitches(process.processId()) - start;
+    const qint64 wakeups =
+        bench::wakeupsOver(process.processId(), windowSeconds, [] { QThread::sleep(1); });
+    if (process.state() != QProcess::Running) return -1;
     process.kill();
     process.waitForFinished(10000);
     return wakeups;
