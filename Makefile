@@ -24,8 +24,9 @@ test: build
 # copy runs; they print figures, they assert nothing.
 bench: build
 	@env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1920x1080x24" sh -c \
-	  '$(BUILD_DIR)/bench/bench_clip_list && $(BUILD_DIR)/bench/bench_event_to_row && \
-	   $(BUILD_DIR)/bench/bench_idle_wakeups'
+	  '$(CURDIR)/$(BUILD_DIR)/bench/bench_clip_list && \
+	   $(CURDIR)/$(BUILD_DIR)/bench/bench_event_to_row && \
+	   $(CURDIR)/$(BUILD_DIR)/bench/bench_idle_wakeups'
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_sync_latency
 
 format:
