@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QUrlQuery>
 
+#include "text_recorder.h"
+
 #include <gtest/gtest.h>
 
 using Json = nlohmann::ordered_json;
@@ -294,56 +296,6 @@ TEST(ClipRowTexts, DatesShowLocalTimeForServiceTimesAndUtcForMarkedOnes) {
     qunsetenv("TZ");
     tzset();
 }
-
-namespace {
-// A paint device that keeps every text drawn on it, so a test can tell what a tile painted.
-class TextRecorder : public QPaintDevice {
-  public:
-    class Engine : public QPaintEngine {
-      public:
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        // Shapes are not of interest; the base versions call each other.
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override {
-            texts.append(item.text());
-        }
-        Type type() const override { return QPaintEngine::User; }
-        QStringList texts;
-    };
-
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    QStringList texts() const { return m_engine.texts; }
-
-  protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-            return 400;
-        case PdmHeight:
-            return 120;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        case PdmDepth:
-            return 32;
-        default:
-            return 1000;
-        }
-    }
-
-  private:
-    mutable Engine m_engine;
-};
-} // namespace
 
 TEST_F(ClipListsTest, ALockedTileShowsItsTitleAndNeverItsHiddenText) {
     startClient();

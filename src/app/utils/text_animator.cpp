@@ -1,23 +1,32 @@
 #include "utils/text_animator.h"
 
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 #include <QtMath>
 
 TypingLabel::TypingLabel(const QString &fullText, int repeats, int pauseMs, QWidget *parent)
-    : QLabel(parent), m_full(fullText), m_repeats(repeats), m_pauseMs(pauseMs) {
+    : QLabel(fullText, parent), m_full(fullText), m_repeats(repeats), m_pauseMs(pauseMs) {
     setAccessibleName(fullText);
     setWordWrap(true);
     setCursor(Qt::PointingHandCursor);
+    m_timer.setInterval(letterIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &TypingLabel::tick);
     restart();
+}
+
+void TypingLabel::schedule(int intervalMs) {
+    m_timer.setInterval(intervalMs);
+    if (isVisible()) m_timer.start();
 }
 
 void TypingLabel::restart() {
     m_pausing = false;
     m_shown = 0;
     ++m_run;
-    setText(QString());
-    m_timer.start(letterIntervalMs);
+    update();
+    schedule(letterIntervalMs);
 }
 
 void TypingLabel::tick() {
@@ -26,11 +35,11 @@ void TypingLabel::tick() {
         return;
     }
     if (m_shown < m_full.size()) ++m_shown;
-    setText(m_full.left(m_shown));
+    update();
     if (!isComplete()) return;
     if (m_run < m_repeats) {
         m_pausing = true;
-        m_timer.start(m_pauseMs);
+        schedule(m_pauseMs);
     } else {
         m_timer.stop();
     }
@@ -38,14 +47,38 @@ void TypingLabel::tick() {
 
 void TypingLabel::showWhole() {
     m_shown = int(m_full.size());
-    setText(m_full);
+    update();
     // The line is complete: the waiting ends, and the next run (if any) starts after the pause.
     if (m_run < m_repeats) {
         m_pausing = true;
-        m_timer.start(m_pauseMs);
+        schedule(m_pauseMs);
     } else {
         m_timer.stop();
     }
+}
+
+void TypingLabel::showEvent(QShowEvent *event) {
+    QLabel::showEvent(event);
+    if (!isFinished() && !m_timer.isActive()) m_timer.start();
+}
+
+void TypingLabel::hideEvent(QHideEvent *event) {
+    QLabel::hideEvent(event);
+    // Also sent when the window is minimised: a line nobody can see wakes nothing.
+    m_timer.stop();
+}
+
+void TypingLabel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    // The typed part starts where the whole line would, so lines never jump while it grows.
+    const QRect whole = fontMetrics().boundingRect(area, flags, m_full);
+    const QRect typed(area.left(), std::max(area.top(), whole.top()), area.width(),
+                      area.bottom() - std::max(area.top(), whole.top()) + 1);
+    const int typedFlags = (flags & ~int(Qt::AlignVertical_Mask)) | int(Qt::AlignTop);
+    style()->drawItemText(&painter, typed, typedFlags, palette(), isEnabled(), shownText(),
+                          foregroundRole());
 }
 
 void TypingLabel::mousePressEvent(QMouseEvent *event) {
@@ -84,7 +117,13 @@ void WavyTextLabel::setColor(const QColor &color) {
 
 void WavyTextLabel::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (m_step == 0 && m_runs > 0 && !m_timer.isActive()) m_timer.start();
+    // A fresh show waves again; one that was hidden mid-wave goes on from where it stood.
+    if (m_runs > 0 && !m_timer.isActive()) m_timer.start();
+}
+
+void WavyTextLabel::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    m_timer.stop();
 }
 
 QSize WavyTextLabel::sizeHint() const {

@@ -7,6 +7,10 @@
 // A line typed out letter by letter. When complete it stays for `pause` and types out again,
 // up to `repeats` times in all (1 = once). A click shows the whole line at once and ends the
 // waiting.
+//
+// The label holds its whole line as its text, so its size (and what a screen reader reads) is
+// that of the whole line from the start: typing only repaints the label and never re-lays out the
+// page. Its timer runs only while the label can be seen and stops for good after the last run.
 class TypingLabel : public QLabel {
     Q_OBJECT
   public:
@@ -15,7 +19,11 @@ class TypingLabel : public QLabel {
     TypingLabel(const QString &fullText, int repeats, int pauseMs, QWidget *parent = nullptr);
 
     QString fullText() const { return m_full; }
+    // The part typed so far.
+    QString shownText() const { return m_full.left(m_shown); }
     bool isComplete() const { return m_shown >= m_full.size(); }
+    // The last run is complete: nothing will move any more.
+    bool isFinished() const { return isComplete() && !m_pausing && m_run >= m_repeats; }
     int runsStarted() const { return m_run; }
     // One step of the animation (what the timer runs), callable directly.
     void tick();
@@ -26,8 +34,14 @@ class TypingLabel : public QLabel {
 
   protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
   private:
+    // Starts the timer for the next step, only while the label can be seen.
+    void schedule(int intervalMs);
+
     QString m_full;
     int m_repeats;
     int m_pauseMs;
@@ -56,6 +70,7 @@ class WavyTextLabel : public QWidget {
   protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
   private:
     QString m_text;

@@ -54,36 +54,40 @@ const QPixmap &picture(const QString &name, int height) {
     return *found;
 }
 
-// Lines of a preview: the first ones that fit, the last one cut with an ellipsis.
-void drawLines(QPainter *painter, const QString &text, const QFont &font, const QRect &rect,
-               int maxLines) {
-    QString flat = text.left(previewCharacters);
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    flat.replace(QLatin1Char('\t'), QLatin1Char(' '));
+// The narrowest advance of the glyphs a preview is mostly made of: no line of `width` pixels
+// can show more than width / narrowest characters, so a longer text is cut before it is shaped.
+int narrowestAdvance(const QFontMetrics &metrics) {
+    int narrowest = metrics.averageCharWidth();
+    for (const QChar c : QStringLiteral(" .,:;'|!iIjlft"))
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
+    return std::max(1, narrowest);
+}
+
+QString flattened(QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
+// Up to two lines of a preview: the first that fits, and the rest cut with an ellipsis.
+int layOutLines(const QString &text, const QFont &font, int width, int charLimit,
+                QString (&lines)[2]) {
+    const QString flat = flattened(text.left(std::min(previewCharacters, 2 * charLimit)));
     const QFontMetrics metrics(font);
     QTextLayout layout(flat, font);
     layout.beginLayout();
-    int y = rect.top();
-    int consumed = 0;
-    QList<QPair<QString, int>> lines;
-    for (int i = 0; i < maxLines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(rect.width());
-        lines.append({flat.mid(line.textStart(), line.textLength()), y});
-        consumed = line.textStart() + line.textLength();
-        y += metrics.lineSpacing();
+    QTextLine first = layout.createLine();
+    int count = 0;
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        lines[count++] = metrics.elidedText(
+            flat.mid(first.textStart(), first.textLength()).trimmed(), Qt::ElideRight, width);
+        const QString rest = flat.mid(first.textStart() + first.textLength()).trimmed();
+        if (!rest.isEmpty())
+            lines[count++] = metrics.elidedText(rest.left(charLimit), Qt::ElideRight, width);
     }
     layout.endLayout();
-    painter->setFont(font);
-    for (int i = 0; i < lines.size(); ++i) {
-        QString shown = lines[i].first;
-        const bool last = i == lines.size() - 1;
-        if (last && consumed < flat.size()) shown += flat.mid(consumed);
-        shown = metrics.elidedText(shown.trimmed(), Qt::ElideRight, rect.width());
-        painter->drawText(QRect(rect.left(), lines[i].second, rect.width(), metrics.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, shown);
-    }
+    return count;
 }
 
 void drawLine(QPainter *painter, const QString &text, const QFont &font, const QRect &rect,
@@ -91,6 +95,23 @@ void drawLine(QPainter *painter, const QString &text, const QFont &font, const Q
     painter->setFont(font);
     painter->drawText(rect, alignment,
                       QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+bool sameText(const std::optional<QString> &held, const std::optional<QString> &laid) {
+    // An entry keeps a shared copy of what it was laid out from, so that buffer stays alive and
+    // a clip whose text was replaced or changed can never point at the same one.
+    if (held.has_value() != laid.has_value()) return false;
+    return !held || (held->constData() == laid->constData() && held->size() == laid->size());
+}
+
+void drawLines(QPainter *painter, const QString (&lines)[2], int count, const QFont &font,
+               const QRect &rect) {
+    const QFontMetrics metrics(font);
+    painter->setFont(font);
+    for (int i = 0; i < count; ++i)
+        painter->drawText(QRect(rect.left(), rect.top() + i * metrics.lineSpacing(), rect.width(),
+                                metrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
 }
 
 // A soft blur: shrinking and growing again smooths the glyphs into a grey haze.
@@ -105,7 +126,14 @@ QImage blurred(const QImage &image) {
 }
 } // namespace
 
-WidgetClipTile::WidgetClipTile(QObject *parent) : QStyledItemDelegate(parent) {}
+WidgetClipTile::WidgetClipTile(QObject *parent)
+    : QStyledItemDelegate(parent), m_titleFont(font(13, QFont::Bold)),
+      m_headFont(font(12, QFont::Bold)), m_bodyFont(font(10, QFont::Bold)),
+      m_footFont(font(9, QFont::Medium)),
+      m_headNarrowest(narrowestAdvance(QFontMetrics(m_headFont))),
+      m_bodyNarrowest(narrowestAdvance(QFontMetrics(m_bodyFont))) {}
+
+WidgetClipTile::~WidgetClipTile() = default;
 
 QSize WidgetClipTile::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     if (index.data(ClipListModel::IsLoadingRowRole).toBool()) return {option.rect.width(), 8};
@@ -114,10 +142,13 @@ QSize WidgetClipTile::sizeHint(const QStyleOptionViewItem &option, const QModelI
 
 void WidgetClipTile::paint(QPainter *painter, const QStyleOptionViewItem &option,
                            const QModelIndex &index) const {
+    const auto *model = qobject_cast<const ClipListModel *>(index.model());
+    if (!model) return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    if (index.data(ClipListModel::IsLoadingRowRole).toBool()) {
+    const ClipRef clip = model->clipAt(index.row());
+    if (!clip) {
         paintLoadingRow(painter, option.rect);
     } else {
         if (m_pressed.isValid() && m_pressed == index) {
@@ -125,7 +156,7 @@ void WidgetClipTile::paint(QPainter *painter, const QStyleOptionViewItem &option
         } else if (option.state & QStyle::State_Selected) {
             painter->fillRect(option.rect, Styles::lightNavbarIndicatorColor);
         }
-        paintClip(painter, option.rect, index);
+        paintClip(painter, option.rect, *clip, index);
     }
     painter->restore();
 }
@@ -137,56 +168,105 @@ void WidgetClipTile::paintLoadingRow(QPainter *painter, const QRect &rect) const
                       Styles::brandGreen);
 }
 
-void WidgetClipTile::paintClip(QPainter *painter, const QRect &rect,
+const WidgetClipTile::LaidOut &WidgetClipTile::laidOut(const ModelClipDetails &clip,
+                                                       const QModelIndex &index, int width,
+                                                       int favRoom) const {
+    const bool locked = clip.isEncrypted.value_or(false);
+    auto found = m_laidOut.find(&clip);
+    if (found != m_laidOut.end() && found->width == width && found->favRoom == favRoom &&
+        found->locked == locked && sameText(clip.content, found->content) &&
+        sameText(clip.deviceOS, found->deviceOS) && sameText(clip.createdDate, found->createdDate))
+        return *found;
+
+    LaidOut entry;
+    entry.content = clip.content;
+    entry.deviceOS = clip.deviceOS;
+    entry.createdDate = clip.createdDate;
+    entry.locked = locked;
+    entry.width = width;
+    entry.favRoom = favRoom;
+    // The date is formatted once per clip; a new width only lays it out again.
+    if (found != m_laidOut.end() && sameText(clip.createdDate, found->createdDate))
+        entry.date = found->date;
+    else
+        entry.date = QStringLiteral("  |  ") + index.data(ClipListModel::DateTextRole).toString();
+
+    const int headWidth = width - favRoom;
+    if (locked) {
+        entry.head = QFontMetrics(m_titleFont)
+                         .elidedText(index.data(ClipListModel::TitleRole).toString(),
+                                     Qt::ElideRight, headWidth);
+    } else {
+        const QString preview = index.data(ClipListModel::PreviewRole).toString();
+        const int headLimit = headWidth / m_headNarrowest + 2;
+        entry.head =
+            QFontMetrics(m_headFont)
+                .elidedText(preview.left(std::min(previewCharacters, 2 * headLimit)).simplified(),
+                            Qt::ElideRight, headWidth);
+        entry.bodyLines =
+            layOutLines(preview, m_bodyFont, width, width / m_bodyNarrowest + 2, entry.body);
+    }
+
+    // The footer keeps the date and time whole; the source line gets what room is left, so the
+    // device name is the part that gives way.
+    const QFontMetrics footMetrics(m_footFont);
+    const int dateWidth = std::min(footMetrics.horizontalAdvance(entry.date), width);
+    const int sourceRoom = width - dateWidth - 4;
+    if (sourceRoom > 0) {
+        entry.source = footMetrics.elidedText(index.data(ClipListModel::SourceLineRole).toString(),
+                                              Qt::ElideRight, sourceRoom);
+        entry.sourceWidth = footMetrics.horizontalAdvance(entry.source);
+    }
+    if (dateWidth < footMetrics.horizontalAdvance(entry.date))
+        entry.date = footMetrics.elidedText(entry.date, Qt::ElideRight, dateWidth);
+
+    // Only the rows on screen need their texts; a long scroll must not keep one per clip.
+    if (m_laidOut.size() >= laidOutLimit) m_laidOut.clear();
+    return *m_laidOut.insert(&clip, std::move(entry));
+}
+
+void WidgetClipTile::paintClip(QPainter *painter, const QRect &rect, const ModelClipDetails &clip,
                                const QModelIndex &index) const {
-    const bool locked = index.data(ClipListModel::IsLockedRole).toBool();
-    const bool favourite = index.data(ClipListModel::IsFavouriteRole).toBool();
+    const bool favourite = clip.isFavourite.value_or(false);
     const QColor textColor = Styles::getSettingTextColor();
     const QRect inner = rect.adjusted(sidePadding, topPadding, -sidePadding, 0);
     const QPixmap &favMark = picture(QStringLiteral("fvClr.png"), 14);
     const int favRoom = favourite ? favMark.width() + 8 : 0;
+    const LaidOut &texts = laidOut(clip, index, inner.width(), favRoom);
 
     int y = inner.top();
-    if (locked) {
-        painter->setPen(textColor);
-        const QFont titleFont = font(13, QFont::Bold);
-        const int height = QFontMetrics(titleFont).height();
-        drawLine(painter, index.data(ClipListModel::TitleRole).toString(), titleFont,
-                 QRect(inner.left(), y, inner.width() - favRoom, height));
+    painter->setPen(textColor);
+    if (texts.locked) {
+        const int height = QFontMetrics(m_titleFont).height();
+        painter->setFont(m_titleFont);
+        painter->drawText(QRect(inner.left(), y, inner.width() - favRoom, height),
+                          Qt::AlignLeft | Qt::AlignVCenter, texts.head);
         y += height + 2;
         paintLockedBody(painter, QRect(rect.left(), y, rect.width(), bandHeight));
-        y += bandHeight;
     } else {
-        const QString preview = index.data(ClipListModel::PreviewRole).toString();
-        painter->setPen(textColor);
-        const QFont headFont = font(12, QFont::Bold);
-        const int headHeight = QFontMetrics(headFont).height();
-        QString head = preview.left(previewCharacters).simplified();
-        drawLine(painter, head, headFont,
-                 QRect(inner.left(), y, inner.width() - favRoom, headHeight));
+        const int headHeight = QFontMetrics(m_headFont).height();
+        painter->setFont(m_headFont);
+        painter->drawText(QRect(inner.left(), y, inner.width() - favRoom, headHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter, texts.head);
         y += headHeight + 2;
         painter->setPen(Styles::secondaryGrey);
-        const QFont bodyFont = font(10, QFont::Bold);
-        drawLines(painter, preview, bodyFont,
-                  QRect(inner.left(), y, inner.width(), 2 * QFontMetrics(bodyFont).lineSpacing()),
-                  2);
+        drawLines(painter, texts.body, texts.bodyLines, m_bodyFont,
+                  QRect(inner.left(), y, inner.width(), 0));
     }
 
     // Footer: where the clip came from and when.
-    const QFont footFont = font(9, QFont::Medium);
-    const QFontMetrics footMetrics(footFont);
+    const QFontMetrics footMetrics(m_footFont);
     const int footTop = rect.bottom() - 6 - footMetrics.height();
-    const QString source = index.data(ClipListModel::SourceLineRole).toString();
-    const QString date =
-        QStringLiteral("  |  ") + index.data(ClipListModel::DateTextRole).toString();
-    const int sourceWidth = std::min(footMetrics.horizontalAdvance(source), inner.width() / 2);
-    painter->setPen(sourceColor);
-    drawLine(painter, source, footFont,
-             QRect(inner.left(), footTop, sourceWidth, footMetrics.height()));
+    painter->setFont(m_footFont);
+    if (!texts.source.isEmpty()) {
+        painter->setPen(sourceColor);
+        painter->drawText(QRect(inner.left(), footTop, texts.sourceWidth, footMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, texts.source);
+    }
     painter->setPen(dateColor);
-    const int dateLeft = inner.left() + sourceWidth + 4;
-    drawLine(painter, date, footFont,
-             QRect(dateLeft, footTop, inner.right() - dateLeft, footMetrics.height()));
+    const int dateLeft = inner.left() + (texts.source.isEmpty() ? 0 : texts.sourceWidth + 4);
+    painter->drawText(QRect(dateLeft, footTop, inner.right() + 1 - dateLeft, footMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, texts.date);
 
     // A thin line under the tile.
     painter->setPen(QPen(dividerColor, 0.6));
@@ -206,11 +286,11 @@ QPixmap WidgetClipTile::blurredFiller(int width, bool dark) const {
     {
         QPainter p(&image);
         p.setPen(Styles::secondaryGrey);
-        const QFont bodyFont = font(10, QFont::Bold);
-        drawLines(&p, fillerParagraph, bodyFont,
-                  QRect(sidePadding, 6, std::max(1, width - 2 * sidePadding),
-                        2 * QFontMetrics(bodyFont).lineSpacing()),
-                  2);
+        const int lineWidth = std::max(1, width - 2 * sidePadding);
+        QString lines[2];
+        const int count =
+            layOutLines(fillerParagraph, m_bodyFont, lineWidth, previewCharacters, lines);
+        drawLines(&p, lines, count, m_bodyFont, QRect(sidePadding, 6, lineWidth, 0));
     }
     const QPixmap pixmap = QPixmap::fromImage(blurred(image));
     if (m_fillerCache.size() > 8) m_fillerCache.clear();

@@ -2,6 +2,7 @@
 
 #include "models/model_clip_details.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QPixmap>
@@ -20,6 +21,7 @@ class WidgetClipTile : public QStyledItemDelegate {
     static inline const QString lockedText = QStringLiteral("This note is locked.");
 
     explicit WidgetClipTile(QObject *parent = nullptr);
+    ~WidgetClipTile() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -33,12 +35,37 @@ class WidgetClipTile : public QStyledItemDelegate {
     // the tapped clip (hidden while locked) takes its place.
     static void tap(const ClipRef &clip, int index);
 
+    // How many rows keep their laid-out texts: a few screens' worth.
+    static constexpr int laidOutLimit = 256;
+    int laidOutCount() const { return int(m_laidOut.size()); }
+
   private:
-    void paintClip(QPainter *painter, const QRect &rect, const QModelIndex &index) const;
+    // A row's texts cut to its width, made once per clip and width: painting again (scrolling,
+    // a neighbour's change, the pointer) only draws them.
+    struct LaidOut {
+        // What they were made from, to tell when the clip changed.
+        std::optional<QString> content, deviceOS, createdDate;
+        bool locked = false;
+        int width = -1;
+        int favRoom = 0;
+        QString head; // the title of a locked clip, else the first bold line
+        QString body[2];
+        int bodyLines = 0;
+        QString source;
+        int sourceWidth = 0;
+        QString date; // "  |  " and the date text
+    };
+    const LaidOut &laidOut(const ModelClipDetails &clip, const QModelIndex &index, int width,
+                           int favRoom) const;
+    void paintClip(QPainter *painter, const QRect &rect, const ModelClipDetails &clip,
+                   const QModelIndex &index) const;
     void paintLockedBody(QPainter *painter, const QRect &rect) const;
     void paintLoadingRow(QPainter *painter, const QRect &rect) const;
     QPixmap blurredFiller(int width, bool dark) const;
 
+    QFont m_titleFont, m_headFont, m_bodyFont, m_footFont;
+    int m_headNarrowest, m_bodyNarrowest;
     QPersistentModelIndex m_pressed;
+    mutable QHash<const ModelClipDetails *, LaidOut> m_laidOut;
     mutable QHash<quint64, QPixmap> m_fillerCache;
 };

@@ -168,13 +168,7 @@ void ClipListPage::rebuild() {
         _refreshData();
     }
 
-    const bool dark = appContext().themeProvider().isDark();
-    m_expand->setIcon(
-        tinted(expandIcon ? QStringLiteral("IconExpand.png") : QStringLiteral("IconShrink.png"),
-               QSize(35, 35), Styles::getSettingTextColor()));
-    m_refresh->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 8px; }")
-            .arg((dark ? darkButtonColor : QColor(Qt::white)).name()));
+    rebuildChrome();
 
     m_model->setLoadingMore(isLoadingMore && m_model->clipCount() > 0);
     if (isLoading && !isNextPage)
@@ -184,6 +178,21 @@ void ClipListPage::rebuild() {
     else
         m_body->setCurrentWidget(m_empty);
     m_rebuilding = false;
+}
+
+void ClipListPage::rebuildChrome() {
+    // Only the theme and the expand state change the buttons; a list change (every copy, every
+    // real-time event) must not reload pictures or restyle them.
+    const bool dark = appContext().themeProvider().isDark();
+    const Chrome chrome{dark, expandIcon};
+    if (m_chrome == chrome) return;
+    m_chrome = chrome;
+    m_expand->setIcon(
+        tinted(expandIcon ? QStringLiteral("IconExpand.png") : QStringLiteral("IconShrink.png"),
+               QSize(35, 35), Styles::getSettingTextColor()));
+    m_refresh->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 8px; }")
+            .arg((dark ? darkButtonColor : QColor(Qt::white)).name()));
 }
 
 QCoro::Task<> ClipListPage::fetchPage() {

@@ -6,6 +6,8 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <optional>
+
 class ClipListModel;
 class ClipListView;
 class QLabel;
@@ -65,6 +67,7 @@ class ClipListPage : public QWidget {
     void onRefresh();
     void onExpand();
     void placeRefreshButton();
+    void rebuildChrome();
 
     ClipBoardProvider::Section m_section;
     ClipListModel *m_model = nullptr;
@@ -76,5 +79,12 @@ class ClipListPage : public QWidget {
     QWidget *m_empty = nullptr;
     QToolButton *m_refresh = nullptr;
     int m_lastScrollValue = 0;
+    // What the buttons were last drawn for.
+    struct Chrome {
+        bool dark;
+        bool expandIcon;
+        bool operator==(const Chrome &) const = default;
+    };
+    std::optional<Chrome> m_chrome;
     bool m_rebuilding = false;
 };

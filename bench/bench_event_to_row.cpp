@@ -1,0 +1,121 @@
+// A "Cliplistener" frame sent by a real-time server on loopback -> the new row painted in the
+// all-clips list, through the program's own Socket.IO client, holder, list model, view and tile
+// (wired by the composition root), on the X display it is given. Printed beside the same path
+// in a bare Qt program (bare_qt_event_row: a QWebSocket, QJsonDocument and a QStringListModel).
+#include "bench_common.h"
+
+#include "core/app_context.h"
+#include "data/providers/clip_board_provider.h"
+#include "data/providers/clip_listener.h"
+#include "entry/app_root.h"
+#include "platform/connectivity.h"
+#include "services/local_database_services.h"
+#include "services/socket_service.h"
+#include "widgets/clip_list_model.h"
+#include "widgets/clip_list_view.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace {
+constexpr int rounds = 300;
+
+QElapsedTimer benchClock;
+
+// The list view, noting when a paint of its rows has ended.
+class TimedList : public ClipListView {
+  public:
+    using ClipListView::ClipListView;
+    qint64 paintedAtNs = -1;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override {
+        ClipListView::paintEvent(event);
+        paintedAtNs = benchClock.nsecsElapsed();
+    }
+};
+
+template <typename Condition> bool spinUntil(Condition condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+double bareMedian() {
+    QProcess bare;
+    bare.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_event_row"), {});
+    bare.waitForFinished(120000);
+    for (const QByteArray &line : bare.readAllStandardOutput().split('\n'))
+        if (line.startsWith("median=")) return line.mid(7).toDouble();
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    QApplication app(argc, argv);
+    const double floor = bareMedian();
+    LocalDatabaseServices::initDatabase();
+    QWidget window;
+    AppRoot root(&window, false);
+    Connectivity::overrideForTests(true);
+    benchClock.start();
+
+    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
+    server.listen(QHostAddress::LocalHost, 0);
+    QWebSocket *peer = nullptr;
+    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+        peer = server.nextPendingConnection();
+        peer->sendTextMessage(QStringLiteral(
+            R"(0{"sid":"bench","upgrades":[],"pingInterval":25000,"pingTimeout":5000})"));
+        peer->sendTextMessage(QStringLiteral("40"));
+    });
+    SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    QObject::connect(
+        &client, &SocketIoClient::eventReceived,
+        [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
+            if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+        });
+    client.open();
+    if (!spinUntil([&] { return client.isConnected() && peer; }, 5000)) return 1;
+
+    ClipListModel model(appContext().clipBoardProvider(), ClipBoardProvider::Section::All);
+    TimedList list(&model);
+    list.resize(300, 480);
+    list.show();
+    if (!QTest::qWaitForWindowExposed(&list)) return 1;
+
+    // Only a paint after the row arrived counts.
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { list.paintedAtNs = -1; });
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        const QString frame =
+            QStringLiteral(
+                R"(42["Cliplistener",{"Id":%1,"UserId":1,"Content":"clip %1 arrived from the phone","ContentType":"text","DeviceOS":"Android","IsEncrypted":false,"IsFavourite":false,"CreatedDate":"2026-12-15T07:00:00","Action":"Add"}])")
+                .arg(i + 1);
+        spinUntil([] { return false; }, 2); // let the previous round's events settle
+        list.paintedAtNs = -1;
+        const qint64 start = benchClock.nsecsElapsed();
+        peer->sendTextMessage(frame);
+        peer->flush();
+        if (!spinUntil([&] { return list.paintedAtNs >= 0 && model.clipCount() == i + 1; }, 5000))
+            continue;
+        samples.push_back((list.paintedAtNs - start) / 1e6);
+    }
+    const bench::Spread figures = bench::spread(samples);
+    std::printf("Cliplistener frame -> row painted (%zu rounds; p99 %.3f ms)\n", samples.size(),
+                figures.p99);
+    bench::compare("event -> row repainted, median", figures.p50, floor, "ms");
+    return 0;
+}

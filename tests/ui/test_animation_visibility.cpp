@@ -1,0 +1,93 @@
+// The sign-in pages' animations wake the program only while someone can see them: a typing line
+// on a page out of sight, or in a hidden window, owns no running timer, and it types on once it
+// is shown again. Typing never changes the line's size, so it never re-lays out the page.
+#include "account_host.h"
+#include "screens/auth/screen_login.h"
+#include "screens/auth/screen_sign_up.h"
+#include "utils/text_animator.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+QList<TypingLabel *> typingLines(QWidget *window) {
+    return window->findChildren<TypingLabel *>();
+}
+
+// Every line out of sight is still; returns how many lines are running.
+int runningLines(QWidget *window) {
+    int running = 0;
+    for (TypingLabel *line : typingLines(window)) {
+        if (!line->isVisible())
+            EXPECT_FALSE(line->timer().isActive())
+                << "hidden line ticks: " << line->fullText().toStdString();
+        else if (line->timer().isActive())
+            ++running;
+    }
+    for (WavyTextLabel *heading : window->findChildren<WavyTextLabel *>()) {
+        if (!heading->isVisible()) EXPECT_FALSE(heading->isRunning());
+    }
+    return running;
+}
+
+// Some visible line types a letter (or starts a new run) within the deadline.
+bool someLineTypes(QWidget *window) {
+    QHash<TypingLabel *, QString> before;
+    for (TypingLabel *line : typingLines(window))
+        if (line->isVisible()) before.insert(line, line->shownText());
+    return QTest::qWaitFor(
+        [&] {
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (it.key()->shownText() != it.value()) return true;
+            return false;
+        },
+        5000);
+}
+} // namespace
+
+TEST(AnimationVisibilityTest, OnlyTheLinesInSightTickAndTypingKeepsTheirSize) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
+    ASSERT_TRUE(login);
+    QWidget *window = host.window.get();
+    // Several account pages, each with four welcome pages of two lines: most lines are hidden.
+    ASSERT_GT(typingLines(window).size(), 8);
+    EXPECT_GT(runningLines(window), 0);
+    ASSERT_TRUE(someLineTypes(window));
+
+    // A line's size is that of its whole text from the first letter on.
+    for (TypingLabel *line : typingLines(window)) {
+        if (!line->isVisible()) continue;
+        const QSize size = line->size();
+        line->tick();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(line->size(), size) << line->fullText().toStdString();
+        EXPECT_EQ(line->text(), line->fullText());
+    }
+
+    // A hidden window (also what a minimised one gets) wakes nothing.
+    window->hide();
+    EXPECT_EQ(runningLines(window), 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_GT(runningLines(window), 0);
+    EXPECT_TRUE(someLineTypes(window));
+}
+
+TEST(AnimationVisibilityTest, AFinishedLineStopsItsTimer) {
+    QWidget window;
+    auto *line = TextAnimator::animationTypingText(QStringLiteral("ab"), 1, &window);
+    EXPECT_FALSE(line->timer().isActive()) << "not shown yet";
+    window.show();
+    EXPECT_TRUE(line->timer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->isFinished(); }, 5000));
+    EXPECT_FALSE(line->timer().isActive());
+    window.hide();
+    window.show();
+    EXPECT_FALSE(line->timer().isActive()) << "a finished line started again";
+    EXPECT_EQ(line->shownText(), QStringLiteral("ab"));
+}
