@@ -196,19 +196,19 @@ TEST(WelcomePanelTest, ArrowsAndDotsFollowTheCurrentPage) {
 TEST(TypingLineTest, TypesOutRestsAndRepeatsAndAClickShowsItWhole) {
     TypingLabel line(QStringLiteral("abc"), 2, 3000);
     EXPECT_EQ(line.shownText(), QString());
-    EXPECT_EQ(line.timer().interval(), TypingLabel::letterIntervalMs);
+    EXPECT_EQ(line.nextStepMs(), TypingLabel::letterIntervalMs);
     line.tick();
     EXPECT_EQ(line.shownText(), QStringLiteral("a"));
     line.tick();
     line.tick();
     EXPECT_EQ(line.shownText(), QStringLiteral("abc"));
-    EXPECT_EQ(line.timer().interval(), 3000); // the rest before the next run
+    EXPECT_EQ(line.nextStepMs(), 3000); // the rest before the next run
     line.tick();
     EXPECT_EQ(line.shownText(), QString());
     EXPECT_EQ(line.runsStarted(), 2);
     QTest::mouseClick(&line, Qt::LeftButton);
     EXPECT_EQ(line.shownText(), QStringLiteral("abc"));
-    EXPECT_FALSE(line.timer().isActive()); // that was the last run
+    EXPECT_FALSE(line.isTicking()); // that was the last run
 }
 
 TEST(StringExtensionTest, CapitalizeLowersTheRest) {

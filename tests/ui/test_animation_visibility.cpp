@@ -6,6 +6,7 @@
 #include "screens/auth/screen_sign_up.h"
 #include "utils/text_animator.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ int runningLines(QWidget *window) {
     int running = 0;
     for (TypingLabel *line : typingLines(window)) {
         if (!line->isVisible())
-            EXPECT_FALSE(line->timer().isActive())
+            EXPECT_FALSE(line->isTicking())
                 << "hidden line ticks: " << line->fullText().toStdString();
-        else if (line->timer().isActive())
+        else if (line->isTicking())
             ++running;
     }
     for (WavyTextLabel *heading : window->findChildren<WavyTextLabel *>()) {
@@ -81,13 +82,29 @@ TEST(AnimationVisibilityTest, OnlyTheLinesInSightTickAndTypingKeepsTheirSize) {
 TEST(AnimationVisibilityTest, AFinishedLineStopsItsTimer) {
     QWidget window;
     auto *line = TextAnimator::animationTypingText(QStringLiteral("ab"), 1, &window);
-    EXPECT_FALSE(line->timer().isActive()) << "not shown yet";
+    EXPECT_FALSE(line->isTicking()) << "not shown yet";
     window.show();
-    EXPECT_TRUE(line->timer().isActive());
+    EXPECT_TRUE(line->isTicking());
     ASSERT_TRUE(QTest::qWaitFor([&] { return line->isFinished(); }, 5000));
-    EXPECT_FALSE(line->timer().isActive());
+    EXPECT_FALSE(line->isTicking());
     window.hide();
     window.show();
-    EXPECT_FALSE(line->timer().isActive()) << "a finished line started again";
+    EXPECT_FALSE(line->isTicking()) << "a finished line started again";
     EXPECT_EQ(line->shownText(), QStringLiteral("ab"));
+}
+
+TEST(AnimationVisibilityTest, LinesTypingAtOnceShareOneWakeUpPerLetter) {
+    QWidget window;
+    auto *first = TextAnimator::animationTypingText(QStringLiteral("abcdefgh"), 1, &window);
+    auto *second = TextAnimator::animationTypingText(QStringLiteral("ijklmnop"), 1, &window);
+    window.show();
+    const QTimer &clock = TextAnimator::typingClock();
+    ASSERT_TRUE(clock.isActive());
+    QSignalSpy steps(&clock, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.count() >= 3; }, 5000));
+    // Each wake-up of the one clock typed a letter on both lines.
+    EXPECT_EQ(first->shownText().size(), steps.count());
+    EXPECT_EQ(second->shownText().size(), steps.count());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isFinished() && second->isFinished(); }, 5000));
+    EXPECT_FALSE(clock.isActive()) << "the clock runs with nothing to type";
 }

@@ -6,19 +6,74 @@
 #include <algorithm>
 #include <QtMath>
 
+namespace {
+// One timer for all typing lines: it runs while at least one line is typing and steps them all
+// on the same wake-up.
+class TypingClock {
+  public:
+    static TypingClock &instance() {
+        static TypingClock clock;
+        return clock;
+    }
+    void join(TypingLabel *line) {
+        if (!m_lines.contains(line)) m_lines.append(line);
+        if (!m_timer.isActive()) m_timer.start();
+    }
+    void leave(TypingLabel *line) {
+        m_lines.removeAll(line);
+        if (m_lines.isEmpty()) m_timer.stop();
+    }
+    bool has(const TypingLabel *line) const {
+        return m_lines.contains(const_cast<TypingLabel *>(line));
+    }
+    const QTimer &timer() const { return m_timer; }
+
+  private:
+    TypingClock() {
+        m_timer.setInterval(TypingLabel::letterIntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // A step may make a line leave (complete, hidden): walk a copy.
+            const QList<TypingLabel *> lines = m_lines;
+            for (TypingLabel *line : lines)
+                if (m_lines.contains(line)) line->tick();
+        });
+    }
+    QTimer m_timer;
+    QList<TypingLabel *> m_lines;
+};
+} // namespace
+
 TypingLabel::TypingLabel(const QString &fullText, int repeats, int pauseMs, QWidget *parent)
     : QLabel(fullText, parent), m_full(fullText), m_repeats(repeats), m_pauseMs(pauseMs) {
     setAccessibleName(fullText);
     setWordWrap(true);
     setCursor(Qt::PointingHandCursor);
-    m_timer.setInterval(letterIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &TypingLabel::tick);
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &TypingLabel::tick);
     restart();
 }
 
-void TypingLabel::schedule(int intervalMs) {
-    m_timer.setInterval(intervalMs);
-    if (isVisible()) m_timer.start();
+TypingLabel::~TypingLabel() {
+    stopTicking();
+}
+
+bool TypingLabel::isTicking() const {
+    return m_pauseTimer.isActive() || TypingClock::instance().has(this);
+}
+
+void TypingLabel::stopTicking() {
+    m_pauseTimer.stop();
+    TypingClock::instance().leave(this);
+}
+
+void TypingLabel::scheduleNextStep() {
+    stopTicking();
+    if (!isVisible() || isFinished()) return;
+    if (m_pausing) {
+        m_pauseTimer.start(m_pauseMs);
+    } else {
+        TypingClock::instance().join(this);
+    }
 }
 
 void TypingLabel::restart() {
@@ -26,7 +81,7 @@ void TypingLabel::restart() {
     m_shown = 0;
     ++m_run;
     update();
-    schedule(letterIntervalMs);
+    scheduleNextStep();
 }
 
 void TypingLabel::tick() {
@@ -37,35 +92,28 @@ void TypingLabel::tick() {
     if (m_shown < m_full.size()) ++m_shown;
     update();
     if (!isComplete()) return;
-    if (m_run < m_repeats) {
-        m_pausing = true;
-        schedule(m_pauseMs);
-    } else {
-        m_timer.stop();
-    }
+    // The line is complete: rest before the next run, or stop after the last.
+    m_pausing = m_run < m_repeats;
+    scheduleNextStep();
 }
 
 void TypingLabel::showWhole() {
     m_shown = int(m_full.size());
     update();
-    // The line is complete: the waiting ends, and the next run (if any) starts after the pause.
-    if (m_run < m_repeats) {
-        m_pausing = true;
-        schedule(m_pauseMs);
-    } else {
-        m_timer.stop();
-    }
+    // The waiting ends, and the next run (if any) starts after the rest.
+    m_pausing = m_run < m_repeats;
+    scheduleNextStep();
 }
 
 void TypingLabel::showEvent(QShowEvent *event) {
     QLabel::showEvent(event);
-    if (!isFinished() && !m_timer.isActive()) m_timer.start();
+    if (!isTicking()) scheduleNextStep();
 }
 
 void TypingLabel::hideEvent(QHideEvent *event) {
     QLabel::hideEvent(event);
     // Also sent when the window is minimised: a line nobody can see wakes nothing.
-    m_timer.stop();
+    stopTicking();
 }
 
 void TypingLabel::paintEvent(QPaintEvent *) {
@@ -149,6 +197,10 @@ void WavyTextLabel::paintEvent(QPaintEvent *) {
         painter.drawText(QPointF(x, baseline - lift), QString(m_text[i]));
         x += metrics.horizontalAdvance(m_text[i]);
     }
+}
+
+const QTimer &TextAnimator::typingClock() {
+    return TypingClock::instance().timer();
 }
 
 TypingLabel *TextAnimator::animationTypingText(const QString &text, int repeats, QWidget *parent) {

@@ -10,13 +10,15 @@
 //
 // The label holds its whole line as its text, so its size (and what a screen reader reads) is
 // that of the whole line from the start: typing only repaints the label and never re-lays out the
-// page. Its timer runs only while the label can be seen and stops for good after the last run.
+// page. It ticks only while it can be seen and stops for good after the last run. Every line
+// that is typing advances on one shared clock, so two lines on screen cost one wake-up a letter.
 class TypingLabel : public QLabel {
     Q_OBJECT
   public:
     static constexpr int letterIntervalMs = 45;
 
     TypingLabel(const QString &fullText, int repeats, int pauseMs, QWidget *parent = nullptr);
+    ~TypingLabel() override;
 
     QString fullText() const { return m_full; }
     // The part typed so far.
@@ -28,7 +30,10 @@ class TypingLabel : public QLabel {
     // One step of the animation (what the timer runs), callable directly.
     void tick();
     void showWhole();
-    QTimer &timer() { return m_timer; }
+    // Waiting for its next step: a letter on the shared clock, or the rest between runs.
+    bool isTicking() const;
+    // How long the next step is away: a letter's time while typing, the rest between runs.
+    int nextStepMs() const { return m_pausing ? m_pauseMs : letterIntervalMs; }
     // Starts typing from the first letter (a new run).
     void restart();
 
@@ -39,8 +44,9 @@ class TypingLabel : public QLabel {
     void hideEvent(QHideEvent *event) override;
 
   private:
-    // Starts the timer for the next step, only while the label can be seen.
-    void schedule(int intervalMs);
+    // Waits for the next step (a letter, or the rest when pausing), only while it can be seen.
+    void scheduleNextStep();
+    void stopTicking();
 
     QString m_full;
     int m_repeats;
@@ -48,7 +54,7 @@ class TypingLabel : public QLabel {
     int m_shown = 0;
     int m_run = 0;
     bool m_pausing = false;
-    QTimer m_timer;
+    QTimer m_pauseTimer;
 };
 
 // A heading whose letters rise and fall in a wave that runs through them; the wave runs
@@ -81,6 +87,8 @@ class WavyTextLabel : public QWidget {
 };
 
 namespace TextAnimator {
+// The clock the typing lines share; it runs only while some line is typing.
+const QTimer &typingClock();
 // The typing line of the welcome panel and the splash screen.
 TypingLabel *animationTypingText(const QString &text, int repeats, QWidget *parent);
 // The wave of the sign-up heading.
