@@ -159,9 +159,11 @@ TEST_F(ClipCaptureTest, TheTrayTakesBlanksAsTheyAre) {
     runTask(tray._getCopiedText());
     ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));
     EXPECT_EQ(client.navigator()->depth(), 0); // no overlay from the tray
+    // The service refuses blanks; a copy it did not take is not recorded as added, so the next
+    // press sends it again.
+    EXPECT_NE(LastPastedText::read(), QStringLiteral("  "));
     runTask(tray._getCopiedText());
-    EXPECT_TRUE(toastShown(alreadyAdded));
-    EXPECT_EQ(uploads().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 2; }, 10000));
 }
 
 TEST_F(ClipCaptureTest, ALockedSpaceRefusalOpensTheWarningPrompt) {

@@ -124,8 +124,10 @@ TEST_F(CopyDeliveryTest, CopiesMarkedAsNotToBeRecordedAreNotUploadedAutomaticall
     for (const Case &c : cases) {
         QCoreApplication::processEvents(); // each copy is an event of its own, as on a desktop
         copyFromElsewhere(c.text, c.marks);
-        EXPECT_FALSE(capture->noNewCopy) << c.text.toStdString(); // "Add" can still take it
-        if (c.uploaded) expected << c.text;
+        if (c.uploaded)
+            expected << c.text;
+        else // "Add" turns green: the user can still take it on purpose
+            EXPECT_FALSE(capture->noNewCopy) << c.text.toStdString();
     }
     ASSERT_TRUE(uploaded(expected.last()));
     EXPECT_EQ(uploadedTexts(), expected);
