@@ -4,8 +4,8 @@
 #include "data/providers/clip_board_provider.h"
 #include "screens/home/clips/screen_all_clips_view.h"
 #include "support/signed_in_client.h"
+#include "widgets/clip_list_view.h"
 
-#include <QListView>
 #include <QTest>
 #include <QToolButton>
 
