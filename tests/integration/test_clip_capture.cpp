@@ -17,6 +17,8 @@
 #include "support/signed_in_client.h"
 #include "utils/device_string.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
     SocketService::instance().connectSocket();
     ASSERT_TRUE(QTest::qWaitFor([] { return SocketService::instance().socket()->isConnected(); }));
     setAutoCopy(true);
-    ClipboardWatcher::writeText(QStringLiteral("copied on this PC"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied on this PC"));
 
     ClipBoardProvider &clips = appContext().clipBoardProvider();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
@@ -108,10 +110,10 @@ TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
 
 TEST_F(ClipCaptureTest, TheSameTextTwiceIsUploadedOnce) {
     setAutoCopy(true);
-    ClipboardWatcher::writeText(QStringLiteral("twice"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("twice"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));
     ASSERT_TRUE(overlayClosed());
-    ClipboardWatcher::writeText(QStringLiteral("twice"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("twice"));
     runTask(capture->onClipboardChanged()); // the same text does not always fire a change
     EXPECT_TRUE(toastShown(alreadyAdded));
     EXPECT_EQ(uploads().size(), 1u);
@@ -135,7 +137,7 @@ TEST_F(ClipCaptureTest, RefusedCopiesNeverReachTheService) {
     for (const Case &c : cases) {
         DesktopToast::queue().clear();
         QCoreApplication::processEvents(); // each copy is an event of its own, as on a desktop
-        ClipboardWatcher::writeText(c.copied);
+        QGuiApplication::clipboard()->setText(c.copied);
         EXPECT_TRUE(toastShown(c.expectedAlert)) << c.name;
     }
     EXPECT_EQ(uploads().size(), 0u);
@@ -143,7 +145,7 @@ TEST_F(ClipCaptureTest, RefusedCopiesNeverReachTheService) {
 
 TEST_F(ClipCaptureTest, WithAutoCopyOffOnlyTheAddButtonUploads) {
     setAutoCopy(false);
-    ClipboardWatcher::writeText(QStringLiteral("waiting for Add"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("waiting for Add"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->noNewCopy; }));
     EXPECT_EQ(uploads().size(), 0u);
     runTask(capture->_getCopiedText()); // the "Add" button
@@ -153,13 +155,15 @@ TEST_F(ClipCaptureTest, WithAutoCopyOffOnlyTheAddButtonUploads) {
 
 TEST_F(ClipCaptureTest, TheTrayTakesBlanksAsTheyAre) {
     ClipCapture tray(ClipCapture::Rules::Tray);
-    ClipboardWatcher::writeText(QStringLiteral("  "));
+    QGuiApplication::clipboard()->setText(QStringLiteral("  "));
     runTask(tray._getCopiedText());
     ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));
     EXPECT_EQ(client.navigator()->depth(), 0); // no overlay from the tray
+    // The service refuses blanks; a copy it did not take is not recorded as added, so the next
+    // press sends it again.
+    EXPECT_NE(LastPastedText::read(), QStringLiteral("  "));
     runTask(tray._getCopiedText());
-    EXPECT_TRUE(toastShown(alreadyAdded));
-    EXPECT_EQ(uploads().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 2; }, 10000));
 }
 
 TEST_F(ClipCaptureTest, ALockedSpaceRefusalOpensTheWarningPrompt) {

@@ -9,6 +9,8 @@
 #include "services/socket_service.h"
 #include "support/signed_in_client.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -72,7 +74,7 @@ TEST_F(WindowCloseTest, WithBackgroundRunningOnClosingHidesAndCaptureGoesOn) {
     EXPECT_TRUE(exits.empty());
     ASSERT_TRUE(frame);
 
-    ClipboardWatcher::writeText(QStringLiteral("copied while the window is hidden"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied while the window is hidden"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return uploaded({}); }, 10000));
     EXPECT_TRUE(exits.empty());
 

@@ -11,6 +11,8 @@
 #include "services/preference_store.h"
 #include "utils/utils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QRadioButton>
@@ -262,12 +264,12 @@ TEST_F(AppSettingsInFrameTest, ACopyIsUploadedByItselfOnlyOnceAutoCopyIsTicked) 
     ClipCapture &capture = host.frame->capture();
     ASSERT_FALSE(screen->autoCopyBox()->isChecked()); // a sign-in turns it off
 
-    ClipboardWatcher::writeText(QStringLiteral("copied before ticking"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied before ticking"));
     // The capture has seen it (the "Add" button lights up) and left it for "Add".
     ASSERT_TRUE(QTest::qWaitFor([&] { return !capture.noNewCopy; }));
 
     QTest::mouseClick(screen->autoCopyBox(), Qt::LeftButton);
-    ClipboardWatcher::writeText(QStringLiteral("copied after ticking"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied after ticking"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !uploadedTexts().empty(); }, 10000));
     // Uploads leave in the order of the copies, so the first copy was never sent.
     EXPECT_EQ(uploadedTexts(), std::vector<QString>{QStringLiteral("copied after ticking")});

@@ -14,9 +14,11 @@
 #include "platform/single_instance.h"
 #include "platform/system_tray.h"
 #include "platform/window_manager.h"
+#include "screens/home/clip_capture.h"
 #include "screens/home/screen_navigation.h"
 #include "services/api_service.h"
 #include "services/request_pipeline.h"
+#include "services/clip_outbox.h"
 #include "services/service_setup.h"
 #include "services/socket_service.h"
 
@@ -48,9 +50,15 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
             [](const nlohmann::ordered_json &payload) { ClipListener::handle(payload); });
     connect(&SocketService::instance(), &SocketService::reconnected, this,
             [this] { startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages")); });
+
+    // Copies that waited for the service go out as soon as it answers anything.
+    ClipOutbox &outbox = ClipOutbox::instance();
+    connect(&outbox, &ClipOutbox::delivered, this, &ClipCapture::onUploaded);
+    RequestPipeline::setAnswerListener([] { ClipOutbox::instance().flushSoon(); });
 }
 
 AppRoot::~AppRoot() {
+    RequestPipeline::setAnswerListener({});
     SocketService::instance().close();
     Session::install({});
 }
@@ -96,8 +104,15 @@ void AppRoot::showChecker() {
     if (!routes) return;
     auto *checker = new AuthChecker;
     m_checker = checker;
-    connect(checker, &AuthChecker::mainFrameShown, this,
-            [] { SocketService::instance().connectSocket(); });
+    connect(checker, &AuthChecker::mainFrameShown, this, [] {
+        SocketService &channel = SocketService::instance();
+        channel.connectSocket();
+        if (SocketIoClient *socket = channel.socket())
+            connect(socket, &SocketIoClient::connected, &ClipOutbox::instance(),
+                    &ClipOutbox::flushSoon, Qt::UniqueConnection);
+        // Copies kept before a restart.
+        ClipOutbox::instance().flushSoon();
+    });
     // Whatever was shown (account pages, main frame, dialogs over them) goes.
     routes->resetTo(checker);
 }
@@ -151,6 +166,7 @@ void AppRoot::onSignedOut(SignOutCause cause) {
     ++m_sessionGeneration;
     RequestPipeline::delayedSignOutTimer().stop();
     SocketService::instance().close();
+    ClipOutbox::instance().clear();
     appContext().clipBoardProvider().setAllClipsDataToDefault();
     ClipEditorProvider &editor = appContext().clipEditorProvider();
     editor.setClipHide(false);

@@ -135,6 +135,17 @@ QCoro::Task<APIDataResponse> APIService::clipController(ModelClipDetails clip, Q
     return send(std::move(operation));
 }
 
+QCoro::Task<APIService::ClipUpload> APIService::uploadClip(ModelClipDetails clip,
+                                                           bool quietWhenUnreachable) {
+    Operation operation = session(
+        "clipController", Request{"POST", QStringLiteral("/Clip/Insert"), {}, clip.toJson()},
+        Unauthorized::DelayedSignOut);
+    operation.unshownMessages = {ServiceTexts::lockedSpace};
+    operation.quietWhenUnreachable = quietWhenUnreachable;
+    RequestPipeline::Delivery delivery = co_await RequestPipeline::deliver(std::move(operation));
+    co_return ClipUpload{std::move(delivery.response), delivery.reached};
+}
+
 QCoro::Task<APIDataResponse> APIService::getClips(int nextPage, QString search) {
     return send(clipList("getClips", "/Clip/Select/List", nextPage, std::move(search),
                          Unauthorized::SignOut));

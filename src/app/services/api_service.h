@@ -31,6 +31,13 @@ class APIService {
     // Clips
     // action "add" uploads a new clip; any other action ("edit") changes a stored one.
     static QCoro::Task<APIDataResponse> clipController(ModelClipDetails clip, QString action);
+    // A new clip, as clipController(clip, "add"), telling also whether the service answered;
+    // quietWhenUnreachable leaves "No Internet" and the fault alert to the caller.
+    struct ClipUpload {
+        APIDataResponse response;
+        bool reached = false;
+    };
+    static QCoro::Task<ClipUpload> uploadClip(ModelClipDetails clip, bool quietWhenUnreachable);
     // Ten clips of page nextPage (from 0) whose text contains search ("" for all).
     static QCoro::Task<APIDataResponse> getClips(int nextPage, QString search);
     static QCoro::Task<APIDataResponse> getFavouritesClips(int nextPage, QString search);

@@ -208,21 +208,37 @@ void handleOk(const Operation &operation, const APIDataResponse &result) {
     if (operation.onOk) operation.onOk(result);
 }
 
+std::function<void()> &answerListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 } // namespace
 
 QCoro::Task<APIDataResponse> send(Operation operation) {
-    APIDataResponse result;
+    Delivery delivery = co_await deliver(std::move(operation));
+    co_return std::move(delivery.response);
+}
+
+void setAnswerListener(std::function<void()> listener) {
+    answerListener() = std::move(listener);
+}
+
+QCoro::Task<Delivery> deliver(Operation operation) {
+    Delivery delivery;
+    APIDataResponse &result = delivery.response;
     QString where = operation.name;
     try {
         if (operation.connectivity != ConnectivityCheck::None && !Connectivity::hasConnection()) {
-            if (operation.connectivity == ConnectivityCheck::AlertWhenOffline)
+            if (operation.connectivity == ConnectivityCheck::AlertWhenOffline &&
+                !operation.quietWhenUnreachable)
                 Utils::showDefaultAlert(QStringLiteral("No Internet"));
             qCInfo(lcNet).noquote() << operation.name << "not sent: no connection";
-            co_return result;
+            co_return delivery;
         }
         if (operation.requiresStoredToken && Session::storedAccessToken().isEmpty()) {
             qCInfo(lcNet).noquote() << operation.name << "not sent: no stored access token";
-            co_return result;
+            co_return delivery;
         }
 
         const Request request = operation.request();
@@ -234,6 +250,8 @@ QCoro::Task<APIDataResponse> send(Operation operation) {
         QElapsedTimer clock;
         clock.start();
         const Answer answer = co_await exchange(network, request.method, std::move(body));
+        delivery.reached = true;
+        if (answerListener()) answerListener()();
         where += QStringLiteral(", HTTP %1").arg(answer.status);
         qCDebug(lcNet).noquote() << operation.name << where << clock.elapsed() << "ms";
 
@@ -249,18 +267,19 @@ QCoro::Task<APIDataResponse> send(Operation operation) {
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         qCWarning(lcNet).noquote() << operation.name << "failed:" << message;
-        if (operation.reportsFaults) {
+        const bool quiet = !delivery.reached && operation.quietWhenUnreachable;
+        if (operation.reportsFaults && !quiet) {
             ExceptionSendingService::report(operation.name, message, where);
             Utils::showDefaultAlert();
         }
     } catch (...) {
         qCWarning(lcNet).noquote() << operation.name << "failed with an unknown fault";
-        if (operation.reportsFaults) {
+        if (operation.reportsFaults && (delivery.reached || !operation.quietWhenUnreachable)) {
             ExceptionSendingService::report(operation.name, QStringLiteral("unknown fault"), where);
             Utils::showDefaultAlert();
         }
     }
-    co_return result;
+    co_return delivery;
 }
 
 // The operation returns its result whatever the sign-out does.

@@ -104,10 +104,23 @@ struct Operation {
 
     // Fault reporting never reports itself.
     bool reportsFaults = true;
+    // No answer (offline, refused, dropped, timed out) shows and reports nothing: the caller
+    // keeps the request for later and learns of it from Delivery::reached.
+    bool quietWhenUnreachable = false;
+};
+
+// An operation's result and whether the service answered at all.
+struct Delivery {
+    APIDataResponse response;
+    bool reached = false;
 };
 
 // Runs the operation; never throws. The result is the envelope as decoded, or the empty response.
 QCoro::Task<APIDataResponse> send(Operation operation);
+QCoro::Task<Delivery> deliver(Operation operation);
+
+// Called after every answer of the service (any HTTP status): the connection is back.
+void setAnswerListener(std::function<void()> listener);
 
 // Values of the in-memory session that addresses and bodies need. Throw when there is none.
 qint64 sessionUserId();

@@ -32,20 +32,52 @@ ClipBoardProvider::Section ClipBoardProvider::sectionFrom(const QString &section
     return section == QStringLiteral("All") ? Section::All : Section::Fav;
 }
 
+void ClipBoardProvider::countContent(const ClipRef &clip, int delta) {
+    if (!clip || !clip->content) return;
+    const QString trimmed = clip->content->trimmed();
+    auto found = m_trimmedContents.find(trimmed);
+    if (found == m_trimmedContents.end()) {
+        if (delta > 0) m_trimmedContents.insert(trimmed, delta);
+        return;
+    }
+    *found += delta;
+    if (*found <= 0) m_trimmedContents.erase(found);
+}
+
+void ClipBoardProvider::setContent(const ClipRef &record, const std::optional<QString> &content) {
+    if (record->content == content) return;
+    // Edits are rare next to copies: a scan here keeps every copy's check a single look-up.
+    const bool listed = m_allClips.contains(record);
+    if (listed) countContent(record, -1);
+    record->content = content;
+    if (listed) countContent(record, +1);
+}
+
+bool ClipBoardProvider::hasTrimmedContent(const QString &text) const {
+    return m_trimmedContents.contains(text.trimmed());
+}
+
 void ClipBoardProvider::resetList(Section section, QList<ClipRef> clips) {
     emit listAboutToBeReset(section);
     list(section) = std::move(clips);
+    if (section == Section::All) {
+        m_trimmedContents.clear();
+        for (const ClipRef &clip : std::as_const(m_allClips))
+            countContent(clip, +1);
+    }
     emit listReset(section);
 }
 
 void ClipBoardProvider::insertAt(Section section, int index, const ClipRef &clip) {
     emit clipAboutToBeInserted(section, index);
     list(section).insert(index, clip);
+    if (section == Section::All) countContent(clip, +1);
     emit clipInserted(section, index);
 }
 
 void ClipBoardProvider::removeAt(Section section, int index) {
     emit clipAboutToBeRemoved(section, index);
+    if (section == Section::All) countContent(m_allClips[index], -1);
     list(section).removeAt(index);
     emit clipRemoved(section, index);
 }
@@ -75,7 +107,9 @@ void ClipBoardProvider::updateClip(const ModelClipDetails &clip) {
             couldNotFind();
         } else {
             const ClipRef record = m_allClips[index];
+            countContent(record, -1);
             record->content = clip.content;
+            countContent(record, +1);
             record->isFavourite = clip.isFavourite;
             record->isEncrypted = clip.isEncrypted;
             emit clipUpdated(record);
@@ -172,7 +206,7 @@ void ClipBoardProvider::clearSection(Section section) {
 
 void ClipBoardProvider::applySavedChange(const ClipRef &record, const ModelClipDetails &saved) {
     if (!record) return;
-    record->content = saved.content;
+    setContent(record, saved.content);
     record->isEncrypted = saved.isEncrypted;
     record->isFavourite = saved.isFavourite;
     emit clipUpdated(record);

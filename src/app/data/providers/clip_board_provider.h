@@ -3,6 +3,7 @@
 #include "data/providers/change_notifier.h"
 #include "models/model_clip_details.h"
 
+#include <QHash>
 #include <QList>
 
 // The lists of all clips and of favourites, filled page by page by the clip lists and kept up
@@ -28,6 +29,9 @@ class ClipBoardProvider : public ChangeNotifier {
     bool refreshAllClips() const { return m_refreshAllClips; }
     bool refreshFavClips() const { return m_refreshFavClips; }
     int pasteCount() const { return m_pasteCount; }
+    // Whether some clip of allClips has, trimmed, the trimmed text (a clip without content never
+    // matches). Kept as a set on every change, so a copy costs one look-up however long the list.
+    bool hasTrimmedContent(const QString &text) const;
 
     void addAllClips(const QList<ClipRef> &list, const QString &section);
     void addNextPageClipsToAllClips(const QList<ClipRef> &list, const QString &section);
@@ -64,12 +68,18 @@ class ClipBoardProvider : public ChangeNotifier {
     void insertAt(Section section, int index, const ClipRef &clip);
     void removeAt(Section section, int index);
     void resetList(Section section, QList<ClipRef> list);
+    // Counts a record of allClips in or out of the trimmed contents.
+    void countContent(const ClipRef &clip, int delta);
+    // Changes a record's content, keeping the trimmed contents right when it is in allClips.
+    void setContent(const ClipRef &record, const std::optional<QString> &content);
 
     QList<ClipRef> m_allClips;
     QList<ClipRef> m_favClips;
     bool m_refreshAllClips = false;
     bool m_refreshFavClips = false;
     int m_pasteCount = 0;
+    // Trimmed content -> how many clips of allClips have it.
+    QHash<QString, int> m_trimmedContents;
 };
 
 namespace Utils {

@@ -3,28 +3,42 @@
 
 #include "core/app_context.h"
 #include "core/logging.h"
+#include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "data/providers/auto_copy_provider.h"
 #include "data/providers/clip_board_provider.h"
-#include "platform/clipboard_watcher.h"
 #include "platform/desktop_notifications.h"
 #include "services/api_service.h"
+#include "services/clip_outbox.h"
 #include "services/exception_sending_service.h"
 #include "services/last_pasted_text.h"
 #include "services/preference_store.h"
 #include "services/sound_controller.h"
 #include "utils/alerts.h"
-#include "utils/device_string.h"
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 
-#include <QPointer>
+#include <QSet>
+#include <QTimer>
 
 #include <stdexcept>
 
 namespace {
 const QString alreadyAdded = QStringLiteral("You have already added this clip!");
+
+// Texts whose upload has not been answered yet. The last pasted text is written only once the
+// service has taken a text, so until then these count as added: a second copy of the same text
+// during the upload is not sent twice.
+QSet<QString> &uploading() {
+    static QSet<QString> texts;
+    return texts;
+}
+
+// Added already, or on its way: uploading now, or waiting in the outbox.
+bool isPending(const QString &text) {
+    return uploading().contains(text) || ClipOutbox::instance().contains(text);
+}
 } // namespace
 
 ClipCapture::ClipCapture(Rules rules, QObject *parent) : QObject(parent), m_rules(rules) {}
@@ -37,11 +51,7 @@ void ClipCapture::alert(const QString &message) {
 }
 
 bool ClipCapture::isSimilarToListedClip(const QString &text) {
-    const QString trimmed = text.trimmed();
-    for (const ClipRef &clip : std::as_const(appContext().clipBoardProvider().allClips())) {
-        if (clip && clip->content && clip->content->trimmed() == trimmed) return true;
-    }
-    return false;
+    return appContext().clipBoardProvider().hasTrimmedContent(text);
 }
 
 QCoro::Task<> ClipCapture::checkClipBoardStatus() {
@@ -66,30 +76,42 @@ void ClipCapture::checkAutoCopyEnabled() {
 }
 
 QCoro::Task<> ClipCapture::onClipboardChanged() {
-    const QString text = ClipboardWatcher::readText().value_or(QString());
-    checkAutoCopyEnabled();
+    const ClipboardContent content = ClipboardWatcher::read();
+    const QString text = content.text.value_or(QString());
+    autoCopyOn = appContext().autoCopyProvider().isAutoCopyEnabled;
     isSimilar = isSimilarToListedClip(text);
-    noNewCopy = text.trimmed().isEmpty();
+    // A clip copied back from this program is nothing new to add.
+    noNewCopy = text.trimmed().isEmpty() || content.ownWrite;
     emit stateChanged();
-    if (autoCopyOn) startDetached(_getCopiedText(), QStringLiteral("_getCopiedText"));
-    co_return;
+    if (!autoCopyOn) co_return;
+    if (content.ownWrite) {
+        qCDebug(lcSync) << "clipboard change made by this program: not captured";
+        co_return;
+    }
+    if (content.secret) {
+        // "Add" and the tray entry still take it, as the user asks for it there.
+        qCInfo(lcSync) << "copy marked by its program as not to be recorded: not uploaded";
+        co_return;
+    }
+    co_await capture(content, Origin::Automatic);
 }
 
 QCoro::Task<> ClipCapture::_getCopiedText() {
-    const std::optional<QString> text = ClipboardWatcher::readText();
+    co_await capture(ClipboardWatcher::read(), Origin::OnPurpose);
+}
+
+QCoro::Task<> ClipCapture::capture(ClipboardContent content, Origin origin) {
+    const std::optional<QString> &text = content.text;
     const std::optional<QString> last = LastPastedText::read();
 
     if (m_rules == Rules::Tray) {
         const QString current = text.value_or(QString());
         const bool similar = isSimilarToListedClip(current);
         if (!current.isEmpty() && !similar) {
-            if (current == last) {
+            if (current == last || isPending(current))
                 alert(alreadyAdded);
-            } else {
-                LastPastedText::write(current);
-                startDetached(CallClipContorllerAPI(current),
-                              QStringLiteral("CallClipContorllerAPI"));
-            }
+            else
+                co_await upload(current, origin);
         } else if (similar) {
             alert(alreadyAdded);
         }
@@ -102,9 +124,8 @@ QCoro::Task<> ClipCapture::_getCopiedText() {
         alert(QStringLiteral("Clip Board is Empty!"));
         co_return;
     }
-    if (!isSimilar && text != last) {
-        LastPastedText::write(*text);
-        startDetached(CallClipContorllerAPI(*text), QStringLiteral("CallClipContorllerAPI"));
+    if (!isSimilar && text != last && !isPending(*text)) {
+        co_await upload(*text, origin);
         co_return;
     }
     alert(alreadyAdded);
@@ -113,53 +134,76 @@ QCoro::Task<> ClipCapture::_getCopiedText() {
 QCoro::Task<ModelClipDetails> ClipCapture::_fillClipObj(QString text) {
     const auto &session = appContext().authProvider().authResponse;
     if (!session || !session->user) throw std::runtime_error("no signed-in user to add a clip for");
-    ModelClipDetails clip;
-    clip.userId = session->user->id;
-    clip.userEmail = session->user->email;
-    clip.deviceId = Utils::getDeviceString();
-    clip.contentType = QStringLiteral("text");
-    clip.content = std::move(text);
-    clip.deviceOS = QStringLiteral("Windows");
-    clip.isEncrypted = false;
-    clip.isFavourite = false;
-    co_return clip;
+    co_return ClipOutbox::copiedClip(*session->user, std::move(text));
 }
 
 QCoro::Task<> ClipCapture::CallClipContorllerAPI(QString text) {
-    const bool withOverlay = m_rules == Rules::Frame;
-    // Each upload opens and closes its own overlay, exactly once, whatever happens.
-    bool overlayOpen = false;
-    auto closeOverlay = [&overlayOpen] {
-        if (!overlayOpen) return;
-        overlayOpen = false;
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
-    };
-    if (withOverlay) {
-        RvLoader::showProgressDialog();
-        overlayOpen = true;
-    }
+    co_await upload(std::move(text), Origin::OnPurpose);
+}
+
+QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
+    const Rules rules = m_rules;
+    const bool automatic = origin == Origin::Automatic;
+    const qint64 copiedAt = ClipOutbox::stamp();
+    ModelClipDetails clip;
     try {
-        const ModelClipDetails clip = co_await _fillClipObj(std::move(text));
-        const APIDataResponse response =
-            co_await APIService::clipController(clip, QStringLiteral("add"));
-        if (response.isSuccess()) {
-            SoundController::playSound();
-            Utils::saveLastPastedText(clip);
-            closeOverlay();
-            DesktopNotifications::instance().show(
-                QStringLiteral("New Clip Added"),
-                QStringLiteral("You have successfully added a new clip"));
-            if (response.message == ServiceTexts::favouriteNotKept)
-                Utils::callToDisplayWarningMessage(response.message);
-        } else {
-            closeOverlay();
-            if (response.isFail() && response.message == ServiceTexts::lockedSpace)
-                Utils::callToDisplayWarningMessage(response.message);
-        }
+        clip = co_await _fillClipObj(text);
     } catch (const std::exception &error) {
-        closeOverlay();
         ExceptionSendingService::report(QStringLiteral("CallClipContorllerAPI"),
                                         QString::fromUtf8(error.what()));
         alert(QStringLiteral("Something went wrong"));
+        co_return;
     }
+    ClipOutbox &outbox = ClipOutbox::instance();
+    const qint64 userId = clip.userId.value_or(0);
+    if (automatic && !outbox.isEmpty()) {
+        // Behind the copies that wait, so that they all arrive in the order they were made.
+        outbox.enqueue(userId, text, copiedAt);
+        outbox.flushSoon();
+        co_return;
+    }
+
+    // The request goes out first (the task runs up to its first wait at once); the overlay
+    // follows only if the answer is slow.
+    uploading().insert(text);
+    auto pending = APIService::uploadClip(clip, automatic);
+    bool overlayOpen = false;
+    QTimer overlayTimer;
+    if (rules == Rules::Frame) {
+        overlayTimer.setSingleShot(true);
+        QObject::connect(&overlayTimer, &QTimer::timeout, [&overlayOpen] {
+            RvLoader::showProgressDialog();
+            overlayOpen = true;
+        });
+        overlayTimer.start(overlayDelay);
+    }
+    // Nothing below touches this object: the frame may be gone by the time the answer comes.
+    const APIService::ClipUpload answer = co_await std::move(pending);
+    uploading().remove(text);
+    overlayTimer.stop();
+    if (overlayOpen)
+        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+
+    if (!answer.reached) {
+        // On purpose, the user has been told ("No Internet", "Something went wrong") and may
+        // press again; an automatic copy waits for the connection.
+        if (automatic) outbox.enqueue(userId, text, copiedAt);
+        co_return;
+    }
+    const APIDataResponse &response = answer.response;
+    if (response.isSuccess()) {
+        onUploaded(clip, response);
+    } else if (response.isFail() && response.message == ServiceTexts::lockedSpace) {
+        Utils::callToDisplayWarningMessage(response.message);
+    }
+}
+
+void ClipCapture::onUploaded(const ModelClipDetails &clip, const APIDataResponse &response) {
+    SoundController::playSound();
+    // Only now: a copy the service never took must not be refused later as already added.
+    Utils::saveLastPastedText(clip);
+    DesktopNotifications::instance().show(QStringLiteral("New Clip Added"),
+                                          QStringLiteral("You have successfully added a new clip"));
+    if (response.message == ServiceTexts::favouriteNotKept)
+        Utils::callToDisplayWarningMessage(response.message);
 }

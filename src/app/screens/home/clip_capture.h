@@ -1,9 +1,13 @@
 #pragma once
 
+#include "models/api_data_response.h"
 #include "models/model_clip_details.h"
+#include "platform/clipboard_watcher.h"
 
 #include <QObject>
 #include <QCoro/QCoroTask>
+
+#include <chrono>
 
 // Turning what the user copied into a clip of the account. The main frame and the tray share
 // this one implementation with two rule sets:
@@ -11,11 +15,18 @@
 //   through the default alert;
 // - Tray: takes the text as it is, stays silent about an empty clipboard, shows no overlay and
 //   alerts through the capture flow's own error-only alert.
+//
+// A copy taken automatically is never lost: when the service cannot be reached it waits in the
+// clip outbox. Copies the user did not make as new clips are not taken automatically: those the
+// copying program marks as secret, and this program's own writes (a clip copied back).
 class ClipCapture : public QObject {
     Q_OBJECT
   public:
     enum class Rules { Frame, Tray };
 
+    // The progress overlay shows only for an upload still unanswered after this long, so a fast
+    // upload never flashes it and the request never waits for a repaint.
+    static constexpr std::chrono::milliseconds overlayDelay{150};
 
     explicit ClipCapture(Rules rules, QObject *parent = nullptr);
 
@@ -26,9 +37,12 @@ class ClipCapture : public QObject {
 
     QCoro::Task<> checkClipBoardStatus();
     QCoro::Task<> loadAutoCopyEnabled();
+    // One coroutine per copy: reads the clipboard once, updates the state and, with automatic
+    // upload on, captures what it read and waits for its upload.
     QCoro::Task<> onClipboardChanged();
     void checkAutoCopyEnabled();
-    // The capture step: refuses empty texts and duplicates, then starts the upload.
+    // The capture step of the "Add" button and the tray entry, which the user presses on
+    // purpose: refuses empty texts and duplicates, then uploads.
     QCoro::Task<> _getCopiedText();
     // The upload clip for a text; throws without a signed-in user.
     QCoro::Task<ModelClipDetails> _fillClipObj(QString text);
@@ -36,11 +50,17 @@ class ClipCapture : public QObject {
 
     // Whether a text equals (trimmed) the trimmed content of a listed clip.
     static bool isSimilarToListedClip(const QString &text);
+    // What follows the service taking a copied text, whenever it does: the sound, the last
+    // pasted text, the notification and the favourite-limit prompt.
+    static void onUploaded(const ModelClipDetails &clip, const APIDataResponse &response);
 
   signals:
     void stateChanged();
 
   private:
+    enum class Origin { Automatic, OnPurpose };
+    QCoro::Task<> capture(ClipboardContent content, Origin origin);
+    QCoro::Task<> upload(QString text, Origin origin);
     void alert(const QString &message);
     Rules m_rules;
 };

@@ -253,8 +253,9 @@ void ClipListPage::clearInPlace() {
 }
 
 void ClipListPage::_refreshData() {
+    // The list stays until the first page replaces it: a refresh that cannot reach the service
+    // leaves it on screen, with the pipeline's notice saying why.
     pageCounter = 0;
-    clearInPlace();
     startDetached(fetchPage(), operationName());
 }
 

@@ -1,0 +1,32 @@
+#include "platform/clipboard_privacy.h"
+
+#include <QMimeData>
+#include <QtEndian>
+
+namespace ClipboardPrivacy {
+namespace {
+// A DWORD format that says "no": four bytes (or more), little-endian, zero.
+bool holdsZeroDword(const QMimeData &data, const QString &format) {
+    if (!data.hasFormat(format)) return false;
+    const QByteArray value = data.data(format);
+    return value.size() >= 4 && qFromLittleEndian<quint32>(value.constData()) == 0;
+}
+} // namespace
+
+QString windowsFormat(const QString &name) {
+    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(name);
+}
+
+bool isMarkedSecret(const QMimeData &data) {
+    const QString kdeHint = QStringLiteral("x-kde-passwordManagerHint");
+    if (data.hasFormat(kdeHint) && data.data(kdeHint).trimmed() == "secret") return true;
+
+    if (data.hasFormat(
+            windowsFormat(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"))))
+        return true;
+    for (const char *name : {"CanUploadToCloudClipboard", "CanIncludeInClipboardHistory"}) {
+        if (holdsZeroDword(data, windowsFormat(QString::fromLatin1(name)))) return true;
+    }
+    return false;
+}
+} // namespace ClipboardPrivacy

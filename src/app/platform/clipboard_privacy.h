@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QMimeData;
+
+// The marks by which a program asks clipboard managers and cloud clipboards not to record a copy:
+// - Windows: the format "ExcludeClipboardContentFromMonitorProcessing" (present at all), or
+//   "CanUploadToCloudClipboard" / "CanIncludeInClipboardHistory" holding a zero DWORD;
+// - Linux (KDE, KeePassXC and others): "x-kde-passwordManagerHint" holding "secret".
+// Qt shows a registered Windows format as application/x-qt-windows-mime;value="<name>"; both
+// spellings are looked at everywhere, as a mark only ever means what it says.
+namespace ClipboardPrivacy {
+bool isMarkedSecret(const QMimeData &data);
+// How Qt names a registered Windows clipboard format.
+QString windowsFormat(const QString &name);
+} // namespace ClipboardPrivacy

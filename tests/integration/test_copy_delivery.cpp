@@ -1,0 +1,224 @@
+// What the capture takes automatically and what it leaves, and that a copy made while the
+// service cannot be reached still arrives, in order and once, also across a restart.
+#include "core/app_context.h"
+#include "core/navigator.h"
+#include "core/task_helpers.h"
+#include "data/providers/clip_board_provider.h"
+#include "platform/clipboard_privacy.h"
+#include "platform/clipboard_watcher.h"
+#include "screens/home/clip_capture.h"
+#include "services/api_service.h"
+#include "services/clip_outbox.h"
+#include "services/last_pasted_text.h"
+#include "services/preference_store.h"
+#include "support/run_task.h"
+#include "support/signed_in_client.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+QByteArray dword(quint32 value) {
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// Another program's copy: the text and the formats it adds.
+void copyFromElsewhere(const QString &text, const QList<QPair<QString, QByteArray>> &marks = {}) {
+    auto *data = new QMimeData;
+    data->setText(text);
+    for (const auto &[format, value] : marks)
+        data->setData(format, value);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+class CopyDeliveryTest : public testing::Test {
+  protected:
+    explicit CopyDeliveryTest(StandInServiceOptions options = {}) : client(std::move(options)) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(client.start()) << client.service().log().toStdString();
+        ClipOutbox::instance().clear();
+        ClipOutbox::instance().setRetryDelayForTests(50);
+        makeFrameCapture();
+        PreferenceStore::set(QStringLiteral("isAutoCopy"), QStringLiteral("1"));
+        runTask(capture->loadAutoCopyEnabled());
+    }
+
+    // The frame's wiring: every clipboard change runs the capture.
+    void makeFrameCapture() {
+        watcher = std::make_unique<ClipboardWatcher>();
+        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame);
+        QObject::connect(watcher.get(), &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
+            startDetached(capture->onClipboardChanged(), "onClipboardChanged");
+        });
+    }
+
+    QStringList uploadedTexts() {
+        QStringList texts;
+        for (const Json &request : client.requests())
+            if (request.value("path", "") == "/api/Clip/Insert")
+                texts << QString::fromStdString(request["body"].value("Content", ""));
+        return texts;
+    }
+
+    bool uploaded(const QString &text) {
+        return QTest::qWaitFor([&] { return uploadedTexts().contains(text); }, 10000);
+    }
+
+    // The account's stored clip texts, oldest first.
+    QStringList storedTexts() {
+        QStringList texts;
+        for (const Json &clip : client.storedClips())
+            texts.prepend(QString::fromStdString(clip.value("content", "")));
+        return texts;
+    }
+
+    SignedInClient client;
+    std::unique_ptr<ClipboardWatcher> watcher;
+    std::unique_ptr<ClipCapture> capture;
+};
+
+class OutboxTest : public CopyDeliveryTest {
+  protected:
+    // The account and its clips survive the service's restart.
+    OutboxTest() : CopyDeliveryTest(StandInServiceOptions{.persistState = true}) {}
+};
+} // namespace
+
+TEST_F(CopyDeliveryTest, CopiesMarkedAsNotToBeRecordedAreNotUploadedAutomatically) {
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    const QString exclude = ClipboardPrivacy::windowsFormat(
+        QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"));
+    const QString cloud =
+        ClipboardPrivacy::windowsFormat(QStringLiteral("CanUploadToCloudClipboard"));
+    const QString history =
+        ClipboardPrivacy::windowsFormat(QStringLiteral("CanIncludeInClipboardHistory"));
+    struct Case {
+        QString text;
+        QList<QPair<QString, QByteArray>> marks;
+        bool uploaded;
+    };
+    const Case cases[] = {
+        {QStringLiteral("kde secret"), {{hint, "secret"}}, false},
+        {QStringLiteral("windows excluded"), {{exclude, QByteArray()}}, false},
+        {QStringLiteral("no cloud"), {{cloud, dword(0)}}, false},
+        {QStringLiteral("no history"), {{history, dword(0)}}, false},
+        {QStringLiteral("cloud allowed"), {{cloud, dword(1)}, {history, dword(1)}}, true},
+        {QStringLiteral("kde other hint"), {{hint, "public"}}, true},
+        {QStringLiteral("no marks"), {}, true},
+    };
+    QStringList expected;
+    for (const Case &c : cases) {
+        QCoreApplication::processEvents(); // each copy is an event of its own, as on a desktop
+        copyFromElsewhere(c.text, c.marks);
+        if (c.uploaded)
+            expected << c.text;
+        else // "Add" turns green: the user can still take it on purpose
+            EXPECT_FALSE(capture->noNewCopy) << c.text.toStdString();
+    }
+    ASSERT_TRUE(uploaded(expected.last()));
+    EXPECT_EQ(uploadedTexts(), expected);
+
+    // Pressed on purpose, "Add" uploads a secret copy too.
+    copyFromElsewhere(QStringLiteral("kde secret, added on purpose"), {{hint, "secret"}});
+    runTask(capture->_getCopiedText());
+    EXPECT_TRUE(uploaded(QStringLiteral("kde secret, added on purpose")));
+}
+
+TEST_F(CopyDeliveryTest, TextWrittenByThisProgramIsNotCapturedAgain) {
+    ClipboardWatcher::writeText(QStringLiteral("an unlocked clip copied back"));
+    EXPECT_TRUE(capture->noNewCopy);
+    QCoreApplication::processEvents();
+    copyFromElsewhere(QStringLiteral("copied elsewhere"));
+    ASSERT_TRUE(uploaded(QStringLiteral("copied elsewhere")));
+    EXPECT_EQ(uploadedTexts(), QStringList{QStringLiteral("copied elsewhere")});
+}
+
+TEST_F(CopyDeliveryTest, ASlowAnswerShowsTheOverlayUntilItComes) {
+    client.service().dev("POST", "/dev/fault",
+                         Json{{"path", "/api/Clip/Insert"}, {"kind", "delay"}, {"delayMs", 1500}});
+    Navigator *routes = client.navigator();
+    QSignalSpy routeChanges(routes, &Navigator::routesChanged);
+    copyFromElsewhere(QStringLiteral("slow to arrive"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return routes->depth() == 1; }, 5000));
+    EXPECT_TRUE(uploaded(QStringLiteral("slow to arrive")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return routes->depth() == 0; }, 10000));
+    EXPECT_EQ(LastPastedText::read(), QStringLiteral("slow to arrive"));
+}
+
+TEST_F(OutboxTest, CopiesMadeWhileTheServiceIsDownArriveInOrderOnceEachAfterARestart) {
+    client.service().stop();
+    const QStringList copies = {QStringLiteral("first while down"),
+                                QStringLiteral("second while down"),
+                                QStringLiteral("third while down")};
+    for (const QString &text : copies) {
+        QCoreApplication::processEvents();
+        copyFromElsewhere(text);
+    }
+    ClipOutbox &outbox = ClipOutbox::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 3; }, 10000));
+    // Nothing the service never took counts as added.
+    EXPECT_NE(LastPastedText::read(), copies.last());
+
+    // The waiting copies are on disk, not readable as text.
+    QFile file(ClipOutbox::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    for (const QString &text : copies)
+        EXPECT_FALSE(stored.contains(text.toUtf8())) << text.toStdString();
+
+    // The client ends and starts again: the capture goes, the outbox is read back from its file.
+    capture.reset();
+    watcher.reset();
+    outbox.reload();
+    ASSERT_EQ(outbox.entries().size(), 3);
+    makeFrameCapture();
+
+    ASSERT_TRUE(client.service().start()) << client.service().log().toStdString();
+    outbox.flushSoon(); // as at start once signed in
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isEmpty(); }, 15000));
+    EXPECT_EQ(uploadedTexts(), copies);
+    EXPECT_EQ(storedTexts(), copies);
+    EXPECT_EQ(LastPastedText::read(), copies.last());
+    EXPECT_FALSE(QFile::exists(ClipOutbox::filePath()));
+}
+
+TEST_F(OutboxTest, AnyAnswerOfTheServiceSendsTheWaitingCopies) {
+    client.service().stop();
+    copyFromElsewhere(QStringLiteral("kept while down"));
+    ClipOutbox &outbox = ClipOutbox::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 1; }, 10000));
+    outbox.setRetryDelayForTests(60 * 60 * 1000); // the retry timer now waits for minutes
+    runTask(outbox.flush());
+    ASSERT_EQ(outbox.entries().size(), 1);
+
+    ASSERT_TRUE(client.service().start()) << client.service().log().toStdString();
+    EXPECT_TRUE(runTask(APIService::getClips(0, QString())).isSuccess());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isEmpty(); }, 15000));
+    EXPECT_EQ(storedTexts(), QStringList{QStringLiteral("kept while down")});
+}
+
+TEST_F(OutboxTest, TheOutboxKeepsTheNewestCopiesWhenFull) {
+    client.service().stop();
+    ClipOutbox &outbox = ClipOutbox::instance();
+    for (int i = 0; i <= ClipOutbox::capacity; ++i)
+        outbox.enqueue(client.userId(), QStringLiteral("copy %1").arg(i));
+    ASSERT_EQ(outbox.entries().size(), ClipOutbox::capacity);
+    EXPECT_EQ(outbox.entries().first().text, QStringLiteral("copy 1"));
+    EXPECT_EQ(outbox.entries().last().text, QStringLiteral("copy %1").arg(ClipOutbox::capacity));
+    outbox.reload();
+    EXPECT_EQ(outbox.entries().size(), ClipOutbox::capacity);
+}

@@ -1,0 +1,98 @@
+// Copies made by another process on a real X clipboard, seen by the capture of this one.
+#include "core/app_context.h"
+#include "core/task_helpers.h"
+#include "platform/clipboard_watcher.h"
+#include "screens/home/clip_capture.h"
+#include "services/preference_store.h"
+#include "support/run_task.h"
+#include "support/signed_in_client.h"
+#include "x11/x11_display.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+// Another program holding the clipboard until it is destroyed.
+class ClipboardOwner {
+  public:
+    explicit ClipboardOwner(const QStringList &arguments) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(CLIPBOARD_OWNER_PATH), arguments);
+    }
+    ~ClipboardOwner() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+    }
+    // Its text is on the clipboard as this process reads it.
+    bool owns(const QString &text) {
+        return QTest::qWaitFor([&] { return ClipboardWatcher::readText() == text; }, 10000);
+    }
+
+  private:
+    QProcess m_process;
+};
+
+class X11ClipboardTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!X11Display::skipReason().isEmpty())
+            GTEST_SKIP() << X11Display::skipReason().toStdString();
+        ASSERT_TRUE(client.start()) << client.service().log().toStdString();
+        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame);
+        QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
+            startDetached(capture->onClipboardChanged(), "onClipboardChanged");
+        });
+        PreferenceStore::set(QStringLiteral("isAutoCopy"), QStringLiteral("1"));
+        runTask(capture->loadAutoCopyEnabled());
+    }
+
+    QStringList uploadedTexts() {
+        QStringList texts;
+        for (const Json &request : client.requests())
+            if (request.value("path", "") == "/api/Clip/Insert")
+                texts << QString::fromStdString(request["body"].value("Content", ""));
+        return texts;
+    }
+
+    bool uploaded(const QString &text) {
+        return QTest::qWaitFor([&] { return uploadedTexts().contains(text); }, 10000);
+    }
+
+    SignedInClient client;
+    ClipboardWatcher watcher;
+    std::unique_ptr<ClipCapture> capture;
+};
+} // namespace
+
+TEST_F(X11ClipboardTest, APasswordManagersCopyIsNotUploadedButAPlainOneIs) {
+    const QString password = QStringLiteral("correct horse battery staple");
+    {
+        ClipboardOwner manager({password, QStringLiteral("x-kde-passwordManagerHint=secret")});
+        ASSERT_TRUE(manager.owns(password));
+        // The state follows it as any copy: "Add" turns green, so the user can still add it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->noNewCopy; }));
+        // A plain copy after it: once that one has arrived, the secret one had its turn.
+        ClipboardOwner editor({QStringLiteral("a plain note")});
+        ASSERT_TRUE(editor.owns(QStringLiteral("a plain note")));
+        ASSERT_TRUE(uploaded(QStringLiteral("a plain note")));
+        EXPECT_FALSE(uploadedTexts().contains(password));
+    }
+    ClipboardOwner plain({password});
+    ASSERT_TRUE(plain.owns(password));
+    EXPECT_TRUE(uploaded(password));
+    EXPECT_EQ(uploadedTexts().count(password), 1);
+}
+
+TEST_F(X11ClipboardTest, TextThisProgramPutsOnTheClipboardIsNotTakenAsACopy) {
+    ClipboardWatcher::writeText(QStringLiteral("copied back from the editor"));
+    ClipboardOwner editor({QStringLiteral("typed elsewhere")});
+    ASSERT_TRUE(editor.owns(QStringLiteral("typed elsewhere")));
+    ASSERT_TRUE(uploaded(QStringLiteral("typed elsewhere")));
+    EXPECT_EQ(uploadedTexts(), QStringList{QStringLiteral("typed elsewhere")});
+}
