@@ -67,7 +67,7 @@ TEST(Diagnostics, WarningsAndWorseGoToStandardErrorTheRestToStandardOutput) {
             out = capturedOut.text();
             err = capturedErr.text();
         }
-        const QByteArray line = QByteArray("relavo.net ") + item.label + ": \"line-" + item.label;
+        const QByteArray line = QByteArray("relavo.net ") + item.label + ": line-" + item.label;
         EXPECT_EQ(err.contains(line), item.toStderr) << err.toStdString();
         EXPECT_EQ(out.contains(line), !item.toStderr) << out.toStdString();
     }
