@@ -59,7 +59,7 @@ Json pageWithWrongTypes() {
 struct Case {
     const char *label;
     Json fault;
-    // A clipped "Fail" message instead of "Something went wrong".
+    // A "Fail" envelope: the list leaves its message to nobody, so nothing is shown.
     bool failMessage = false;
 };
 
@@ -126,12 +126,11 @@ TEST_F(BadAnswers, TheListKeepsItsRowsAndTheWindowKeepsAnswering) {
         EXPECT_EQ(list->model()->rowCount(), 10);
 
         const QList<Toast> toasts = DesktopToast::queue().shownHistory();
-        ASSERT_EQ(toasts.size(), 1);
-        EXPECT_EQ(toasts[0].kind, ToastKind::Error);
         if (item.failMessage) {
-            EXPECT_EQ(toasts[0].message.size(), Utils::maxShownMessageLength);
-            EXPECT_TRUE(toasts[0].message.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(toasts.isEmpty());
         } else {
+            ASSERT_EQ(toasts.size(), 1);
+            EXPECT_EQ(toasts[0].kind, ToastKind::Error);
             EXPECT_EQ(toasts[0].message, QStringLiteral("Something went wrong"));
         }
         // The window answered all along; before, laying out a 10 MB toast stalled it for about
@@ -141,4 +140,22 @@ TEST_F(BadAnswers, TheListKeepsItsRowsAndTheWindowKeepsAnswering) {
                   << watch.longestStallMs() << " ms" << std::endl;
         delete view;
     }
+}
+
+// A service message of 10 MB shown by the default alert: the toast bar lays out only its first
+// few hundred characters, so the window keeps answering.
+TEST_F(BadAnswers, ATenMegabyteMessageIsShownCutAndTheWindowKeepsAnswering) {
+    ASSERT_TRUE(client.start()) << client.service().log().toStdString();
+    client.window()->show();
+    DesktopToast::queue().clear();
+    QCoreApplication::processEvents();
+    LoopWatch watch;
+    Utils::showDefaultAlert(QString(10 * 1024 * 1024, u'x'));
+    ASSERT_TRUE(QTest::qWaitFor([] { return DesktopToast::queue().current().has_value(); }));
+    const Toast shown = *DesktopToast::queue().current();
+    EXPECT_EQ(shown.message.size(), Utils::maxShownMessageLength);
+    EXPECT_TRUE(shown.message.endsWith(QChar(0x2026)));
+    EXPECT_LT(watch.longestStallMs(), 1500) << "the event loop stalled";
+    std::cout << "[ measured ] 10 MB toast: longest event-loop stall " << watch.longestStallMs()
+              << " ms" << std::endl;
 }
