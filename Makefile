@@ -1,5 +1,7 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
-.PHONY: all bootstrap build run test bench format clean
+# `make test-asan` runs the C++ suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+# `make fuzz` runs the fuzz targets for FUZZ_SECONDS each (FUZZ_TARGETS to pick some).
+.PHONY: all bootstrap build run test test-asan fuzz fuzz-build bench format clean
 
 BUILD_DIR := build
 BIN := $(BUILD_DIR)/bin/Relavo
@@ -17,7 +19,7 @@ build: bootstrap
 run: build
 	@scripts/run.sh
 
-test: build
+test: build fuzz-build
 	@ctest --preset default
 
 # The benchmarks run the built program and bare Qt programs on a virtual X display, as a user's
@@ -29,8 +31,22 @@ bench: build
 	   $(CURDIR)/$(BUILD_DIR)/bench/bench_idle_wakeups'
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_sync_latency
 
+test-asan: bootstrap
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	@ctest --preset asan
+
+# The fuzz targets are built by clang on their own; the tests run them briefly.
+fuzz-build: bootstrap
+	@fuzz/run.sh --build
+
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz: fuzz-build
+	@fuzz/run.sh --seconds $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -14,5 +14,5 @@ if(_relavo_key_length LESS 32)
   message(FATAL_ERROR "RELAVO_ENCRYPTION_KEY needs at least 32 characters")
 endif()
 
-configure_file(${CMAKE_SOURCE_DIR}/cmake/build_settings_values.h.in
+configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings_values.h.in
                ${CMAKE_BINARY_DIR}/generated/build_settings_values.h @ONLY)

@@ -10,6 +10,7 @@ APT_PACKAGES=(
   qt6-multimedia-dev qt6-image-formats-plugins qcoro-qt6-dev
   nlohmann-json3-dev libssl-dev openssl librlottie-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   fonts-roboto fonts-lato fonts-quicksand
   xvfb xauth dbus-x11
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64

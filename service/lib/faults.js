@@ -23,7 +23,48 @@ const KINDS = {
   raw: (res, fault) => res.status(fault.httpStatus).type(fault.contentType).send(fault.body),
   // The connection is closed without any answer.
   drop: (res) => res.socket.destroy(),
+  // A 200 whose body nests `size` arrays (100,000 unless given): a small body that breaks
+  // readers which recurse.
+  deep: (res, fault) =>
+    res.status(200).type('application/json; charset=utf-8').send('['.repeat(fault.size) + ']'.repeat(fault.size)),
+  // A 200 "Fail" envelope whose message is `bytes` characters long (10 MB unless given), sent
+  // in pieces so that the service holds no copy of it.
+  huge: (res, fault) => {
+    const head = '{"status":"Fail","message":"';
+    const tail = '","content":null}';
+    const total = Math.max(fault.size, head.length + tail.length);
+    res.status(200).type('application/json; charset=utf-8').set('Content-Length', String(total));
+    res.write(head);
+    const piece = 'x'.repeat(64 * 1024);
+    let left = total - head.length - tail.length;
+    const pump = () => {
+      while (left > 0) {
+        const n = Math.min(left, piece.length);
+        left -= n;
+        if (!res.write(n === piece.length ? piece : piece.slice(0, n))) return res.once('drain', pump);
+      }
+      return res.end(tail);
+    };
+    res.on('error', () => {});
+    pump();
+  },
+  // A 200 that announces a body and sends only its first bytes, then never ends.
+  endless: (res) => {
+    res.status(200).type('application/json; charset=utf-8').set('Content-Length', '1000');
+    res.write('{"status":"Success","message":"');
+  },
+  // A 200 that announces a body, sends half of it and resets the connection.
+  reset: (res) => {
+    res.status(200).type('application/json; charset=utf-8').set('Content-Length', '1000');
+    res.write('{"status":"Success","message":"' + 'x'.repeat(400), () => {
+      if (typeof res.socket?.resetAndDestroy === 'function') res.socket.resetAndDestroy();
+      else res.socket?.destroy();
+    });
+  },
 };
+
+// The size of the generated bodies: nesting depth or length in bytes.
+const SIZES = { deep: 100000, huge: 10 * 1024 * 1024 };
 
 const ALIASES = { 401: 'unauthorized', 500: 'html500', delay: 'delay' };
 
@@ -59,6 +100,13 @@ class FaultPlan {
       fault.httpStatus = spec.httpStatus;
     }
     if (kind === 'status') fault.message = typeof spec.message === 'string' ? spec.message : 'Service Unavailable';
+    if (SIZES[kind] !== undefined) {
+      const size = spec.size === undefined ? SIZES[kind] : spec.size;
+      if (!Number.isSafeInteger(size) || size < 1 || size > 256 * 1024 * 1024) {
+        throw badRequest("'size' must be a whole number from 1 to 268435456");
+      }
+      fault.size = size;
+    }
     if (kind === 'raw') {
       fault.body = typeof spec.body === 'string' ? spec.body : '';
       fault.contentType = typeof spec.contentType === 'string' ? spec.contentType : 'text/plain';

@@ -154,6 +154,15 @@ describe('injected faults', () => {
     ['raw answer', { kind: 'raw', httpStatus: 502, contentType: 'text/plain', body: 'Bad gateway' }, (res) => {
       assert.deepEqual([res.status, res.text], [502, 'Bad gateway']);
     }],
+    ['deeply nested arrays', { kind: 'deep', size: 1000 }, (res) => {
+      assert.equal(res.status, 200);
+      assert.equal(res.text, '['.repeat(1000) + ']'.repeat(1000));
+    }],
+    ['a huge Fail envelope', { kind: 'huge', size: 200000 }, (res) => {
+      assert.equal(res.status, 200);
+      assert.equal(res.text.length, 200000);
+      assert.deepEqual([res.json.status, res.json.message.length], ['Fail', 200000 - 45]);
+    }],
   ];
 
   for (const [label, spec, expect] of KINDS) {
@@ -180,6 +189,19 @@ describe('injected faults', () => {
     await assert.rejects(statistics());
     assert.equal((await statistics()).json.status, 'Success');
   });
+
+  for (const kind of ['endless', 'reset']) {
+    it(`${kind}: the announced body never arrives whole`, async () => {
+      await arm({ kind });
+      const controller = new AbortController();
+      const timer = setTimeout(() => controller.abort(), 1000);
+      await assert.rejects(
+        fetch(`${service.restBase}/api/Clip/Statistics`, { signal: controller.signal }).then((r) => r.text()),
+      );
+      clearTimeout(timer);
+      assert.equal((await statistics()).json.status, 'Success');
+    });
+  }
 
   it('the request log also keeps requests whose answer was faulted or dropped', async () => {
     await client.dev('DELETE', '/requests');

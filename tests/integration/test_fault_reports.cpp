@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -137,6 +138,40 @@ TEST_F(FaultReports, FailurePatternReportsAndShowsSomethingWentWrong) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]["exception"]["MethodName"], "callVerifyAccessToken");
     EXPECT_EQ(reports[0]["exception"]["Message"], "lost in the background");
+}
+
+// A burst of one fault (2,000 faulty real-time events) sends one report at once and one more
+// with the count when the window closes; another fault is not held back by it.
+TEST_F(FaultReports, ABurstOfOneFaultSendsOneReportAndACount) {
+    ExceptionSendingService::resetThrottleForTests();
+    ExceptionSendingService::setThrottleWindowForTests(std::chrono::milliseconds(1500));
+    for (int i = 0; i < 2000; ++i)
+        ExceptionSendingService::report(QStringLiteral("Cliplistener"),
+                                        QStringLiteral("value under Id: expected an integer"),
+                                        QStringLiteral("event %1").arg(i));
+    ExceptionSendingService::report(QStringLiteral("Cliplistener"),
+                                    QStringLiteral("value under Action: expected a text"));
+    Json reports = received();
+    ASSERT_EQ(reports.size(), 2u) << reports.dump();
+    EXPECT_EQ(reports[0]["exception"]["Details"], "event 0");
+    EXPECT_EQ(reports[1]["exception"]["Message"], "value under Action: expected a text");
+
+    // The window closes: the count follows, once.
+    ASSERT_TRUE(QTest::qWaitFor([] { return received().size() == 3u; }, 10000));
+    reports = received();
+    const Json &summary = reports[2]["exception"];
+    EXPECT_EQ(summary["MethodName"], "Cliplistener");
+    EXPECT_EQ(summary["Message"], "value under Id: expected an integer");
+    const std::string details = summary["Details"].get<std::string>();
+    EXPECT_EQ(details.rfind("1999 more reports of this fault", 0), 0u) << details;
+    EXPECT_NE(details.find("event 1999"), std::string::npos) << details;
+
+    // A later fault of the same kind opens a new window and is sent at once.
+    ExceptionSendingService::report(QStringLiteral("Cliplistener"),
+                                    QStringLiteral("value under Id: expected an integer"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return received().size() == 4u; }, 10000));
+    ExceptionSendingService::setThrottleWindowForTests(std::chrono::minutes(1));
+    ExceptionSendingService::resetThrottleForTests();
 }
 
 // A report that cannot be delivered is dropped without a word and without a report of its own.

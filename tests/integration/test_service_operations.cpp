@@ -165,6 +165,7 @@ enum class Outcome {
     Html500,
     Malformed,
     WrongTypes,
+    TooDeep,
     Dropped,
     NoConnection,
 };
@@ -187,6 +188,8 @@ const char *outcomeName(Outcome outcome) {
         return "malformed body";
     case Outcome::WrongTypes:
         return "wrong JSON types";
+    case Outcome::TooDeep:
+        return "100,000 nested arrays";
     case Outcome::Dropped:
         return "connection dropped";
     case Outcome::NoConnection:
@@ -275,6 +278,7 @@ class ServiceOperations : public testing::Test {
         auth.saveAuthDataInLocally(auth.authResponse->user, auth.authResponse->plan);
 
         ASSERT_EQ(service->dev("DELETE", QStringLiteral("/dev/requests")).status, 200);
+        ExceptionSendingService::resetThrottleForTests();
         DesktopToast::queue().clear();
         // Let the alert guard of the previous case clear.
         QCoreApplication::processEvents();
@@ -932,9 +936,9 @@ class EveryOperation : public ServiceOperations, public testing::WithParamInterf
 TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
     const Row row = GetParam();
     const std::vector<Outcome> outcomes = {
-        Outcome::Success,     Outcome::FailShown,   Outcome::FailUnshown, Outcome::Unauthorized,
-        Outcome::Envelope500, Outcome::Html500,     Outcome::Malformed,   Outcome::WrongTypes,
-        Outcome::Dropped,     Outcome::NoConnection};
+        Outcome::Success,     Outcome::FailShown, Outcome::FailUnshown, Outcome::Unauthorized,
+        Outcome::Envelope500, Outcome::Html500,   Outcome::Malformed,   Outcome::WrongTypes,
+        Outcome::TooDeep,     Outcome::Dropped,   Outcome::NoConnection};
     const std::string serviceToken = BuildSettings::current().serviceAccessToken.toStdString();
 
     for (const Outcome outcome : outcomes) {
@@ -970,6 +974,10 @@ TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
             break;
         case Outcome::WrongTypes:
             arm(row, {{"kind", "wrongTypes"}});
+            break;
+        // Decoding it must neither overflow the stack nor build the nesting.
+        case Outcome::TooDeep:
+            arm(row, {{"kind", "deep"}, {"size", 100000}});
             break;
         // Qt sends an idempotent request once more on a fresh connection when the first one
         // closes unanswered; every try is dropped.
@@ -1057,6 +1065,7 @@ TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
             break;
         case Outcome::Malformed:
         case Outcome::WrongTypes:
+        case Outcome::TooDeep:
         case Outcome::Dropped:
             fault = faultExpected;
             break;
@@ -1081,9 +1090,15 @@ TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
 
         // What was sent.
         const Json requests = requestsTo(row.path);
+        const bool changesState =
+            std::string(row.method) == "POST" || std::string(row.method) == "PUT";
         if (!sent) {
             EXPECT_TRUE(requests.empty()) << requests.dump();
-        } else if (outcome != Outcome::Dropped) {
+        } else if (outcome == Outcome::Dropped) {
+            // A request that changes something is never sent again by itself: had the service
+            // taken it before the connection closed, a clip would be stored twice.
+            if (changesState) EXPECT_EQ(requests.size(), 1u) << requests.dump();
+        } else {
             ASSERT_EQ(requests.size(), 1u) << requests.dump();
             const Json &request = requests[0];
             EXPECT_EQ(request["method"], row.method);

@@ -11,6 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSync)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
 namespace Logging {
-// Diagnostic lines go to standard output, one line each, prefixed by their category.
-void installStdoutHandler();
+// Diagnostic lines, one line each, prefixed by their category: debug and info lines to standard
+// output, warnings, critical and fatal lines to standard error.
+void installHandler();
 } // namespace Logging

@@ -70,7 +70,7 @@ std::optional<int> app::startUp(const QStringList &arguments) {
 }
 
 int app::main(const QStringList &arguments) {
-    Logging::installStdoutHandler();
+    Logging::installHandler();
 
     // 1. The UI binding.
     static int argc = 1;

@@ -7,11 +7,64 @@
 #include "utils/alerts.h"
 #include "utils/app_info.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
+
+#include <map>
+#include <memory>
 
 using namespace RequestPipeline;
 
 namespace {
+std::chrono::milliseconds &throttleWindow() {
+    static std::chrono::milliseconds window = std::chrono::minutes(1);
+    return window;
+}
+
+// One kind of fault inside its throttle window: the first report went out when the window
+// opened; later ones are counted and summed up in one report when the window closes. The timer
+// runs only while a window is open, so an idle program has none.
+struct HeldBack {
+    QString operation;
+    QString message;
+    QString details;
+    int count = 0;
+    std::unique_ptr<QTimer> timer;
+};
+
+std::map<QString, HeldBack> &heldBack() {
+    static std::map<QString, HeldBack> kinds;
+    return kinds;
+}
+
+void sendNow(const QString &operation, const QString &message, const QString &details) {
+    RVException exception;
+    exception.methodName = operation;
+    exception.message = message;
+    exception.details = details;
+    startDetached(ExceptionSendingService::sendOccuredException(std::move(exception)),
+                  QStringLiteral("sendOccuredException"));
+}
+
+void closeWindow(const QString &kind) {
+    auto it = heldBack().find(kind);
+    if (it == heldBack().end()) return;
+    const int count = it->second.count;
+    const QString operation = it->second.operation;
+    const QString message = it->second.message;
+    const QString details = it->second.details;
+    it->second.timer.release()->deleteLater();
+    heldBack().erase(it);
+    if (count > 0)
+        sendNow(operation, message,
+                QStringLiteral("%1 more reports of this fault in the last %2 s were not sent; "
+                               "the last one: %3")
+                    .arg(count)
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(throttleWindow()).count())
+                    .arg(details));
+}
+
 QString reportingUser() {
     const auto session = Session::current();
     if (session && session->user && session->user->id) return QString::number(*session->user->id);
@@ -43,10 +96,30 @@ QCoro::Task<APIDataResponse> ExceptionSendingService::sendOccuredException(RVExc
 
 void ExceptionSendingService::report(const QString &operation, const QString &message,
                                      const QString &details) {
-    RVException exception;
-    exception.methodName = operation;
-    exception.message = message;
-    exception.details = details;
-    startDetached(sendOccuredException(std::move(exception)),
-                  QStringLiteral("sendOccuredException"));
+    const QString kind = operation + QChar(0) + message;
+    auto it = heldBack().find(kind);
+    if (it != heldBack().end()) {
+        ++it->second.count;
+        it->second.details = details;
+        return;
+    }
+    HeldBack &entry = heldBack()[kind];
+    entry.operation = operation;
+    entry.message = message;
+    entry.timer = std::make_unique<QTimer>();
+    entry.timer->setSingleShot(true);
+    QObject::connect(entry.timer.get(), &QTimer::timeout, QCoreApplication::instance(),
+                     [kind] { closeWindow(kind); });
+    entry.timer->start(throttleWindow());
+    sendNow(operation, message, details);
+}
+
+void ExceptionSendingService::setThrottleWindowForTests(std::chrono::milliseconds window) {
+    throttleWindow() = window;
+}
+
+void ExceptionSendingService::resetThrottleForTests() {
+    for (auto &[kind, entry] : heldBack())
+        entry.timer.release()->deleteLater();
+    heldBack().clear();
 }

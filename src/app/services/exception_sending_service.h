@@ -6,6 +6,8 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <chrono>
+
 // Fault reports to the service's fault log.
 class ExceptionSendingService {
   public:
@@ -15,7 +17,14 @@ class ExceptionSendingService {
     static QCoro::Task<APIDataResponse> sendOccuredException(RVException exception);
 
     // Sends a fault report without waiting and shows nothing (faults the user cannot act on,
-    // such as a faulty real-time event).
+    // such as a faulty real-time event). Reports of one kind (the same operation and message)
+    // are sent at most once per throttle window: a burst of faulty events must not become a
+    // burst of requests. When the window ends, one more report of the kind says how many were
+    // held back.
     static void report(const QString &operation, const QString &message,
                        const QString &details = {});
+
+    // Test-only: the throttle window (one minute), and forgetting what was held back.
+    static void setThrottleWindowForTests(std::chrono::milliseconds window);
+    static void resetThrottleForTests();
 };

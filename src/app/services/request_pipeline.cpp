@@ -2,6 +2,7 @@
 
 #include "core/build_settings.h"
 #include "core/logging.h"
+#include "models/json_text.h"
 #include "core/task_helpers.h"
 #include "services/session_access.h"
 #include "platform/connectivity.h"
@@ -11,14 +12,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFuture>
+#include <QIODevice>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -38,6 +45,20 @@ class RequestFault : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// No answer of the service comes near this (the largest is a page holding a clip at the
+// service's 16 MB upload limit, with its JSON escapes); a larger one is refused while it arrives,
+// before it fills the memory.
+constexpr qint64 defaultMaxAnswerBytes = 32LL * 1024 * 1024;
+
+// Answers above this are decoded on a worker thread, so that the window keeps answering while a
+// large body is parsed and read into records.
+constexpr qsizetype decodeInWorkerAbove = 256 * 1024;
+
+qint64 &maxAnswerBytes() {
+    static qint64 limit = defaultMaxAnswerBytes;
+    return limit;
+}
 
 std::chrono::milliseconds &transferTimeout() {
     static std::chrono::milliseconds timeout = std::chrono::seconds(30);
@@ -120,6 +141,50 @@ struct Answer {
     QByteArray body;
 };
 
+// A request body that can be read once only. The network layer sends a request again by itself
+// when a connection closes before the answer; for an upload that would store the clip twice
+// when the service had already taken it. It can only do so by rewinding the body, which this one
+// refuses, so a lost answer ends the request with an error instead.
+class OneShotBody : public QIODevice {
+  public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override {
+        return m_data.size() - m_read + QIODevice::bytesAvailable();
+    }
+    qint64 size() const override { return m_data.size(); }
+    bool atEnd() const override { return m_read >= m_data.size() && QIODevice::atEnd(); }
+    bool reset() override { return false; }
+
+  protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 count = qMin(maxSize, qint64(m_data.size()) - m_read);
+        if (count <= 0) return m_read >= m_data.size() ? -1 : 0;
+        std::memcpy(data, m_data.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+  private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+QNetworkReply *sendOnce(QNetworkAccessManager &manager, QNetworkRequest request,
+                        const QByteArray &method, const QByteArray &body) {
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(body, nullptr);
+    QNetworkReply *reply = method == "POST"  ? manager.post(request, device)
+                           : method == "PUT" ? manager.put(request, device)
+                                             : manager.sendCustomRequest(request, method, device);
+    device->setParent(reply);
+    return reply;
+}
+
 QString errorName(QNetworkReply::NetworkError error) {
     const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     return name ? QString::fromLatin1(name) : QString::number(int(error));
@@ -133,25 +198,43 @@ QCoro::Task<Answer> exchange(QNetworkRequest request, QByteArray method,
     QNetworkReply *started = nullptr;
     if (method == "GET")
         started = manager.get(request);
-    else if (method == "POST")
-        started = manager.post(request, body.value_or(QByteArray()));
-    else if (method == "PUT")
-        started = manager.put(request, body.value_or(QByteArray()));
     else if (method == "DELETE" && !body)
         started = manager.deleteResource(request);
+    else if (body || method == "POST" || method == "PUT")
+        started = sendOnce(manager, request, method, body.value_or(QByteArray()));
     else
-        started = body ? manager.sendCustomRequest(request, method, *body)
-                       : manager.sendCustomRequest(request, method);
+        started = manager.sendCustomRequest(request, method);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+
+    // An answer larger than any the service gives is cut off as soon as it shows.
+    const qint64 limit = maxAnswerBytes();
+    auto tooLarge = std::make_shared<bool>(false);
+    auto checkSize = [raw = started, limit, tooLarge](qint64 received) {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (received > limit || (announced.isValid() && announced.toLongLong() > limit)) {
+            if (*tooLarge) return;
+            *tooLarge = true;
+            raw->abort();
+        }
+    };
+    QObject::connect(started, &QNetworkReply::metaDataChanged, started,
+                     [checkSize] { checkSize(0); });
+    QObject::connect(started, &QNetworkReply::downloadProgress, started,
+                     [checkSize](qint64 received, qint64) { checkSize(received); });
 
     ++inFlight();
     struct Done {
         ~Done() { --inFlight(); }
     } done;
-    co_await reply.get();
+    if (!reply->isFinished()) co_await reply.get();
 
+    if (*tooLarge)
+        throw RequestFault("the answer is larger than " + std::to_string(limit) + " bytes");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::ContentReSendError)
+        throw RequestFault(
+            "the connection closed before the answer; the request is not sent again");
     const bool belowHttp =
         error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     if (!status.isValid() || belowHttp)
@@ -159,13 +242,46 @@ QCoro::Task<Answer> exchange(QNetworkRequest request, QByteArray method,
     co_return Answer{status.toInt(), reply->readAll()};
 }
 
-APIDataResponse decodeEnvelope(const Answer &answer) {
-    const Json json = Json::parse(answer.body.constBegin(), answer.body.constEnd(), nullptr, false);
+// The envelope of a body, or why it cannot be read. Runs on any thread.
+struct Decoded {
+    APIDataResponse envelope;
+    std::string problem;
+};
+
+std::shared_ptr<Decoded> decodeBody(const QByteArray &body, int status) {
+    auto decoded = std::make_shared<Decoded>();
     // The parser's own messages quote the body, which may hold clip texts: say only what failed.
-    if (json.is_discarded())
-        throw RequestFault("the answer with HTTP status " + std::to_string(answer.status) +
-                           " is not JSON");
-    return APIDataResponse::fromJson(json);
+    JsonText::Decoded json = JsonText::decode(body);
+    if (!json.value) {
+        decoded->problem = "the answer with HTTP status " + std::to_string(status) + " is " +
+                           (json.problem == "not JSON" ? json.problem : "refused: " + json.problem);
+        return decoded;
+    }
+    try {
+        decoded->envelope = APIDataResponse::fromJson(*json.value);
+    } catch (const std::exception &error) {
+        decoded->problem = error.what();
+    }
+    return decoded;
+}
+
+QCoro::Task<APIDataResponse> decodeEnvelope(Answer answer) {
+    std::shared_ptr<Decoded> decoded;
+    if (answer.body.size() <= decodeInWorkerAbove) {
+        decoded = decodeBody(answer.body, answer.status);
+    } else {
+        auto promise = std::make_shared<QPromise<std::shared_ptr<Decoded>>>();
+        QFuture<std::shared_ptr<Decoded>> future = promise->future();
+        promise->start();
+        QThreadPool::globalInstance()->start(
+            [promise, body = std::move(answer.body), status = answer.status] {
+                promise->addResult(decodeBody(body, status));
+                promise->finish();
+            });
+        decoded = co_await future;
+    }
+    if (!decoded->problem.empty()) throw RequestFault(decoded->problem);
+    co_return std::move(decoded->envelope);
 }
 
 void signOutNow() {
@@ -256,12 +372,12 @@ QCoro::Task<Delivery> deliver(Operation operation) {
         qCDebug(lcNet).noquote() << operation.name << where << clock.elapsed() << "ms";
 
         if (answer.status == 200) {
-            result = decodeEnvelope(answer);
+            result = co_await decodeEnvelope(answer);
             handleOk(operation, result);
         } else if (answer.status == 401) {
             react(operation);
         } else if (operation.otherStatus == OtherStatus::AlertMessage) {
-            result = decodeEnvelope(answer);
+            result = co_await decodeEnvelope(answer);
             Utils::showDefaultAlert(result.message);
         }
     } catch (const std::exception &error) {
@@ -305,6 +421,10 @@ QString sessionEmail() {
 
 void setTransferTimeoutForTests(std::chrono::milliseconds timeout) {
     transferTimeout() = timeout;
+}
+
+void setMaxAnswerBytesForTests(qint64 bytes) {
+    maxAnswerBytes() = bytes > 0 ? bytes : defaultMaxAnswerBytes;
 }
 
 QTimer &delayedSignOutTimer() {

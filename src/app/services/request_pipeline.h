@@ -131,6 +131,8 @@ void startSignOut(SignOutCause cause = SignOutCause::Unauthorized);
 
 // Test-only hooks.
 void setTransferTimeoutForTests(std::chrono::milliseconds timeout);
+// The largest answer accepted; 0 restores the built-in limit.
+void setMaxAnswerBytesForTests(qint64 bytes);
 QTimer &delayedSignOutTimer();
 int requestsInFlight();
 

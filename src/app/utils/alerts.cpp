@@ -20,13 +20,23 @@ bool defaultAlertInProgress = false;
 bool rootAlertInProgress = false;
 } // namespace
 
+QString Utils::elideForDisplay(const QString &text, qsizetype maxLength) {
+    if (text.size() <= maxLength) return text;
+    qsizetype cut = qMax<qsizetype>(maxLength - 1, 0);
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 void Utils::showDefaultAlert(const std::optional<QString> &message, bool isError) {
     if (isError)
-        postGuarded(defaultAlertInProgress, {message.value_or(fallbackMessage), ToastKind::Error});
+        postGuarded(defaultAlertInProgress,
+                    {Utils::elideForDisplay(message.value_or(fallbackMessage)), ToastKind::Error});
     else
-        postGuarded(defaultAlertInProgress, {message.value_or(QString()), ToastKind::Success});
+        postGuarded(defaultAlertInProgress,
+                    {Utils::elideForDisplay(message.value_or(QString())), ToastKind::Success});
 }
 
 void RootUtils::showDefaultAlert(const std::optional<QString> &message) {
-    postGuarded(rootAlertInProgress, {message.value_or(fallbackMessage), ToastKind::Error});
+    postGuarded(rootAlertInProgress,
+                {Utils::elideForDisplay(message.value_or(fallbackMessage)), ToastKind::Error});
 }

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
+#include "utils/alerts.h"
 #include "utils/styles.h"
 
 #include <QEvent>
@@ -136,7 +137,7 @@ QPushButton *makeDialogButton(const QString &text, DialogButtonRole role, QWidge
 }
 
 QLabel *makeDialogHeading(const QString &text, QWidget *parent) {
-    auto *heading = new QLabel(text, parent);
+    auto *heading = new QLabel(Utils::elideForDisplay(text), parent);
     heading->setObjectName(QStringLiteral("dialogHeading"));
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
@@ -155,7 +156,10 @@ ClampedTextLabel::ClampedTextLabel(int maxLines, QWidget *parent)
     setSizePolicy(policy);
 }
 
-void ClampedTextLabel::setText(const QString &text) {
+void ClampedTextLabel::setText(const QString &fullText) {
+    // Only a few lines are drawn; laying out a text of megabytes to find them would freeze the
+    // window.
+    const QString text = Utils::elideForDisplay(fullText, qsizetype(m_maxLines) * 200);
     if (text == m_text) return;
     m_text = text;
     setAccessibleName(text);

@@ -1,6 +1,7 @@
 #include "widgets/toast_bar.h"
 
 #include "core/desktop_toast.h"
+#include "utils/alerts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -79,7 +80,8 @@ void ToastBar::refresh() {
         hide();
         return;
     }
-    m_message->setText(toast->message);
+    // Toasts posted straight to the queue are not cut by the alert entry point.
+    m_message->setText(Utils::elideForDisplay(toast->message));
     m_background = toast->kind == ToastKind::Error ? errorColor : successColor;
     place();
     show();
