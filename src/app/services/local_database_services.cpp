@@ -160,8 +160,9 @@ QString moveAside(const QString &path) {
     return target;
 }
 
+// SQLite's own reports run over several lines; the diagnostic stays one.
 QString describe(const DatabaseError &error) {
-    return QString::fromUtf8(error.what());
+    return QString::fromUtf8(error.what()).simplified();
 }
 } // namespace
 
