@@ -61,24 +61,6 @@ TEST(StartupTest, SecondStartHandsOverItsArgumentsAndEnds) {
     EXPECT_EQ(first.process().state(), QProcess::Running);
 }
 
-TEST(StartupTest, AFileThatIsNotADatabaseEndsStartUpAndIsKept) {
-    ProgramHome home;
-    QFile file(home.database());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray content = QByteArray("not a database at all\n").repeated(100);
-    file.write(content);
-    file.close();
-
-    RelavoProcess program(home.path());
-    const int status = program.waitForExit(10000);
-    EXPECT_NE(status, 0);
-    EXPECT_NE(status, -1);
-    EXPECT_EQ(program.output().count(QStringLiteral("cannot start")), 1)
-        << program.output().toStdString();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), content);
-}
-
 // A session stored in this test process is restored by the real program started on the same
 // files: the stored form is all that passes between the two.
 TEST(StartupTest, ASessionStoredByOneRunIsRestoredByTheNext) {

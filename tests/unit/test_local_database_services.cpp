@@ -30,16 +30,19 @@ QVariant singleValue(const QString &statement) {
 }
 
 class LocalDatabaseTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { LocalDatabaseServices::initDatabase(); }
 };
 } // namespace
 
 TEST_F(LocalDatabaseTest, CreatesTheFileWithTheExactTableAndSchemaVersion) {
     EXPECT_TRUE(QFile::exists(LocalDatabaseServices::databasePath()));
-    EXPECT_TRUE(LocalDatabaseServices::databasePath().endsWith(QStringLiteral("/Documents/rv_database.db")));
-    EXPECT_EQ(singleValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'")).toString(),
-              LocalDatabaseServices::createTableStatement());
+    EXPECT_TRUE(LocalDatabaseServices::databasePath().endsWith(
+        QStringLiteral("/Documents/rv_database.db")));
+    EXPECT_EQ(
+        singleValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'"))
+            .toString(),
+        LocalDatabaseServices::createTableStatement());
     EXPECT_EQ(singleValue(QStringLiteral("PRAGMA user_version")).toInt(), 1);
     EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
 }
@@ -101,32 +104,50 @@ TEST_F(LocalDatabaseTest, TextsWithQuotesAreStoredAsGiven) {
     EXPECT_EQ(row->name.toString(), QStringLiteral("O'Brien"));
 }
 
-TEST(LocalDatabaseFileTest, AFileThatIsNotADatabaseIsRefusedAndKept) {
-    QFile file(LocalDatabaseServices::databasePath());
+TEST(LocalDatabaseFileTest, AFileThatIsNotADatabaseIsMovedAsideWholeAndReplaced) {
+    const QString path = LocalDatabaseServices::databasePath();
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray content = QByteArray("these are my notes, not a database\n").repeated(200);
     file.write(content);
     file.close();
-    EXPECT_THROW(LocalDatabaseServices::initDatabase(), DatabaseError);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), content);
+    const DatabaseOpening opening = LocalDatabaseServices::initDatabase();
+    ASSERT_EQ(opening.outcome, DatabaseOpening::Outcome::Replaced);
+    EXPECT_TRUE(opening.movedTo.startsWith(path + QStringLiteral(".damaged-")));
+    QFile kept(opening.movedTo);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), content);
+    EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
+    EXPECT_NO_THROW(LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("token"))));
+
+    // A second damaged file in the same second gets a name of its own.
+    LocalDatabaseServices::deleteAuthValue();
+    QSqlDatabase::database(QStringLiteral("relavo")).close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const DatabaseOpening again = LocalDatabaseServices::initDatabase();
+    ASSERT_EQ(again.outcome, DatabaseOpening::Outcome::Replaced);
+    EXPECT_NE(again.movedTo, opening.movedTo);
+    EXPECT_TRUE(QFile::exists(opening.movedTo));
 }
 
 // The dark-mode flag: preference "1" wins, else the row's column, else off.
 TEST_F(LocalDatabaseTest, ThemeIsReadFromPreferenceThenRow) {
     struct Case {
         const char *preference; // nullptr: absent
-        const char *rowValue;    // nullptr: no row
+        const char *rowValue;   // nullptr: no row
         bool expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, false}, {"1", nullptr, true}, {nullptr, "1", true},
+        {nullptr, nullptr, false}, {"1", nullptr, true},  {nullptr, "1", true},
         {"0", "1", true},          {nullptr, "0", false}, {"yes", nullptr, false},
     };
     for (const Case &c : cases) {
         PreferenceStore::removeAll();
         LocalDatabaseServices::deleteAuthValue();
-        if (c.preference) PreferenceStore::set(QStringLiteral("isDarkMode"), QString::fromUtf8(c.preference));
+        if (c.preference)
+            PreferenceStore::set(QStringLiteral("isDarkMode"), QString::fromUtf8(c.preference));
         if (c.rowValue) {
             ModelLocalAuthValues values = rowWith(QStringLiteral("token"));
             values.isDarkMode = QString::fromUtf8(c.rowValue);

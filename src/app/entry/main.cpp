@@ -23,13 +23,9 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     WindowManager &windowManager = WindowManager::instance();
     windowManager.ensureInitialized();
 
-    // 3-4. The SQLite driver and the local database.
-    try {
-        LocalDatabaseServices::initDatabase();
-    } catch (const DatabaseError &error) {
-        qCCritical(lcDatabase).noquote() << "cannot start:" << error.what();
-        return 2;
-    }
+    // 3-4. The SQLite driver and the local database. A file that cannot be used never ends
+    // the start: it is moved aside or replaced by one in memory, with a line saying which.
+    LocalDatabaseServices::initDatabase();
 
     // 5. One instance per user; the first one listens for the others for its whole life.
     auto *singleInstance = new SingleInstance(QStringLiteral("custom_identifier"), qApp);
@@ -48,14 +44,8 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     LaunchAtStartup::setup(QStringLiteral("Relavo"), QApplication::applicationFilePath());
     qCInfo(lcPlatform) << "start at login enabled:" << LaunchAtStartup::isEnabled();
 
-    // 9. The dark-mode flag.
-    bool isDarkMode = false;
-    try {
-        isDarkMode = Utils::getThemeLocally();
-    } catch (const std::exception &error) {
-        qCCritical(lcDatabase).noquote() << "cannot start:" << error.what();
-        return 2;
-    }
+    // 9. The dark-mode flag (a row that cannot be read counts as absent).
+    const bool isDarkMode = Utils::getThemeLocally();
 
     // 10. Desktop notifications.
     DesktopNotifications::instance().setup(QStringLiteral("Relavo"));

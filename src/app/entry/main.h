@@ -6,7 +6,7 @@
 
 namespace app {
 // Steps 2 to 12 of the start-up sequence on an existing QApplication. Returns the exit status
-// when the process must end (a second instance, an unusable database), nothing otherwise.
+// when the process must end (a second instance), nothing otherwise.
 std::optional<int> startUp(const QStringList &arguments);
 
 // The entry point: runs the start-up sequence and the event loop; returns the exit status.

@@ -1,8 +1,12 @@
 #include "services/preference_store.h"
 
+#include "core/logging.h"
 #include "services/local_database_services.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
@@ -61,8 +65,35 @@ DeferredWriter &writer() {
     return *instance;
 }
 
+// A store file that Qt cannot parse would be written over, unread, with the next change. It is
+// the app's own copy and is rebuilt from the database row or the next sign-in, but whatever it
+// held is kept aside under a name with the time, like a damaged database.
+void setAsideUnreadableFile() {
+    std::unique_ptr<QSettings> probe(makeSettings());
+    if (probe->format() != QSettings::IniFormat) return; // the registry has no file to damage
+    probe->allKeys();
+    if (probe->status() != QSettings::FormatError) return;
+    const QString path = probe->fileName();
+    probe.reset();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (QDir().rename(path, target))
+        qCWarning(lcDatabase).noquote()
+            << QStringLiteral("the preference file %1 could not be read; it was moved to %2 and "
+                              "a fresh one will be written")
+                   .arg(path, target);
+    else
+        qCWarning(lcDatabase).noquote()
+            << QStringLiteral("the preference file %1 could not be read and cannot be moved "
+                              "aside; what can be read of it is used")
+                   .arg(path);
+}
+
 QSettings &store() {
     static QSettings *settings = [] {
+        setAsideUnreadableFile();
         QSettings *created = makeSettings();
         created->installEventFilter(&writer());
         if (auto *app = QCoreApplication::instance())
@@ -87,19 +118,30 @@ void PreferenceStore::set(const QString &key, const QString &value) {
 void PreferenceStore::removeAll() {
     // Sign-out: the session must be gone from the disk before anything else happens.
     store().clear();
-    flush();
+    if (!flush()) throw PreferenceError("the preference store cannot be written");
 }
 
-void PreferenceStore::flush() {
+bool PreferenceStore::flush() {
     writer().cancel();
-    store().sync();
     // Wait for a write already under way, so nothing older lands after this one.
     QThreadPool::globalInstance()->waitForDone();
+    // A store of its own answers for this write alone: the long-lived one keeps the first
+    // error it ever met. Changes not yet on disk are shared by every store of the process and
+    // stay pending when a write fails.
+    std::unique_ptr<QSettings> settings(makeSettings());
+    settings->sync();
+    return settings->status() != QSettings::AccessError;
 }
 
 bool PreferenceStore::readSetting(AppSetting setting) {
     const QString key = settingKey(setting);
-    const auto row = LocalDatabaseServices::getAuthValues();
+    std::optional<ModelLocalAuthValues> row;
+    try {
+        row = LocalDatabaseServices::getAuthValues();
+    } catch (const DatabaseError &error) {
+        // A locked or lost database leaves the preference to decide; start-up has said why.
+        qCDebug(lcDatabase).noquote() << "setting read without the row:" << error.what();
+    }
     if (get(key) == QStringLiteral("1")) return true;
     return row && row->value(key).toString() == QStringLiteral("1");
 }

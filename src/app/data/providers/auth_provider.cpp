@@ -83,74 +83,210 @@ void AuthProvider::setVerCode(const QString &value) {
     notifyListeners();
 }
 
-bool AuthProvider::checkAuthStatus() {
-    const std::optional<ModelAuthResponse> previous = authResponse;
+namespace {
+// One of the two stored copies of the session, as found at start.
+struct StoredCopy {
+    enum class State {
+        None,
+        Session,
+        // A sign-out that could not remove the other copy left this mark here.
+        Ended,
+        // Present, but it cannot be read or decrypted.
+        Unreadable,
+    };
+    State state = State::None;
+    // Decrypted, the four settings as booleans.
+    ModelLocalAuthValues values;
+    QString problem;
+};
+
+// A sign-out that cannot remove one copy says so in the other: "is_authenticated" (the
+// preference) or the isAuthenticated column holding an encrypted "0", which no sign-in ever
+// writes. Such a mark outweighs a session in the other copy.
+QString endedMark() {
+    return EncryptionService::encrypt(kOff);
+}
+
+StoredCopy readPreferenceCopy() {
+    StoredCopy copy;
     try {
-        const std::optional<ModelLocalAuthValues> row = LocalDatabaseServices::getAuthValues();
-        const std::optional<QString> preferenceFlag =
-            PreferenceStore::get(PreferenceKeys::isAuthenticated);
-        const bool preferenceSession =
-            preferenceFlag && EncryptionService::decrypt(*preferenceFlag) == kOn;
-        const bool rowSession =
-            row && EncryptionService::decrypt(row->isAuthenticated.toString()) == kOn;
-
-        if (!preferenceSession && !rowSession) {
-            authResponse.reset();
-            isAuthenticated = false;
-            notifyListeners();
-            return true;
+        const std::optional<QString> flag = PreferenceStore::get(PreferenceKeys::isAuthenticated);
+        if (!flag) return copy;
+        const QString decrypted = EncryptionService::decrypt(*flag);
+        if (decrypted == kOff) {
+            copy.state = StoredCopy::State::Ended;
+            return copy;
         }
-
-        if (preferenceSession) {
-            ModelLocalAuthValues values;
-            values.dbAccessId = 1;
-            for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
-                const auto stored = PreferenceStore::get(QString::fromLatin1(key.preference));
-                values.setValue(QString::fromLatin1(key.column),
-                                stored ? QVariant(EncryptionService::decrypt(*stored))
-                                       : QVariant());
-            }
-            for (const QString key : PreferenceKeys::settings())
-                values.setValue(key, PreferenceStore::get(key) == kOn);
-            saveLocalValuesInState(values);
-            if (!rowSession) {
-                ModelLocalAuthValues stored;
-                stored.dbAccessId = 1;
-                for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
-                    const QVariant value = values.value(QString::fromLatin1(key.column));
-                    stored.setValue(QString::fromLatin1(key.column),
-                                    value.isValid()
-                                        ? QVariant(EncryptionService::encrypt(value.toString()))
+        if (decrypted != kOn) return copy;
+        copy.values.dbAccessId = 1;
+        for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
+            const auto stored = PreferenceStore::get(QString::fromLatin1(key.preference));
+            copy.values.setValue(QString::fromLatin1(key.column),
+                                 stored ? QVariant(EncryptionService::decrypt(*stored))
                                         : QVariant());
-                }
-                for (const QString key : PreferenceKeys::settings())
-                    stored.setValue(key, settingText(values.value(key)));
-                LocalDatabaseServices::addAuthValues(stored);
-            }
-        } else {
-            ModelLocalAuthValues values;
-            values.dbAccessId = row->dbAccessId;
-            for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
-                const QString column = QString::fromLatin1(key.column);
-                const auto stored = storedText(row->value(column));
-                values.setValue(column, stored ? QVariant(EncryptionService::decrypt(*stored))
-                                               : QVariant());
-            }
-            for (const QString key : PreferenceKeys::settings()) {
-                const QString column = key;
-                values.setValue(column, row->value(column).toString() == kOn);
-            }
-            saveLocalValuesInState(values);
-            saveLocalDataInSharedPreferences(*row);
         }
-        isAuthenticated = true;
-        notifyListeners();
-        return true;
+        for (const QString key : PreferenceKeys::settings())
+            copy.values.setValue(key, PreferenceStore::get(key) == kOn);
+        copy.state = StoredCopy::State::Session;
     } catch (const std::exception &error) {
-        authResponse = previous;
-        qCWarning(lcApp).noquote() << "the stored session could not be restored:" << error.what();
+        copy.state = StoredCopy::State::Unreadable;
+        copy.problem = QString::fromUtf8(error.what());
+    }
+    return copy;
+}
+
+StoredCopy readRowCopy(std::optional<ModelLocalAuthValues> &row) {
+    StoredCopy copy;
+    try {
+        row = LocalDatabaseServices::getAuthValues();
+        if (!row) return copy;
+        const QString flag = EncryptionService::decrypt(row->isAuthenticated.toString());
+        if (flag == kOff) {
+            copy.state = StoredCopy::State::Ended;
+            return copy;
+        }
+        if (flag != kOn) return copy;
+        copy.values.dbAccessId = row->dbAccessId;
+        for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
+            const QString column = QString::fromLatin1(key.column);
+            const auto stored = storedText(row->value(column));
+            copy.values.setValue(column, stored ? QVariant(EncryptionService::decrypt(*stored))
+                                                : QVariant());
+        }
+        for (const QString key : PreferenceKeys::settings())
+            copy.values.setValue(key, row->value(key).toString() == kOn);
+        copy.state = StoredCopy::State::Session;
+    } catch (const std::exception &error) {
+        copy.state = StoredCopy::State::Unreadable;
+        copy.problem = QString::fromUtf8(error.what());
+    }
+    return copy;
+}
+
+// The row as a preference session gives it back: the texts encrypted again, the settings "1"
+// or "0".
+ModelLocalAuthValues rowFromPreferences(const ModelLocalAuthValues &values) {
+    ModelLocalAuthValues stored;
+    stored.dbAccessId = 1;
+    for (const PreferenceKeys::StoredKey &key : PreferenceKeys::session) {
+        const QVariant value = values.value(QString::fromLatin1(key.column));
+        stored.setValue(QString::fromLatin1(key.column),
+                        value.isValid() ? QVariant(EncryptionService::encrypt(value.toString()))
+                                        : QVariant());
+    }
+    for (const QString key : PreferenceKeys::settings())
+        stored.setValue(key, settingText(values.value(key)));
+    return stored;
+}
+
+bool markPreferencesEnded() {
+    try {
+        PreferenceStore::set(PreferenceKeys::isAuthenticated, endedMark());
+        return PreferenceStore::flush();
+    } catch (const std::exception &) {
         return false;
     }
+}
+
+bool markRowEnded() {
+    ModelLocalAuthValues mark;
+    mark.dbAccessId = 1;
+    mark.accessToken = QStringLiteral(""); // the column takes no NULL
+    mark.isAuthenticated = endedMark();
+    try {
+        LocalDatabaseServices::addAuthValues(mark);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// A start after a sign-out that left a copy behind: whatever can go now goes, the mark last,
+// so that a copy is never left without it.
+void finishEndedSession(const StoredCopy &row) {
+    try {
+        if (row.state == StoredCopy::State::Ended) {
+            PreferenceStore::removeAll();
+            LocalDatabaseServices::deleteAuthValue();
+        } else {
+            if (row.state != StoredCopy::State::None) LocalDatabaseServices::deleteAuthValue();
+            PreferenceStore::removeAll();
+        }
+        qCInfo(lcApp) << "the copy of the session left by the last sign-out was removed";
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote()
+            << "the last sign-out left a copy of the session that still cannot be removed (" +
+                   QString::fromUtf8(error.what()) + "); it is not restored";
+    }
+}
+} // namespace
+
+bool AuthProvider::checkAuthStatus() {
+    std::optional<ModelLocalAuthValues> storedRow;
+    const StoredCopy row = readRowCopy(storedRow);
+    const StoredCopy preference = readPreferenceCopy();
+    using State = StoredCopy::State;
+
+    if (row.state == State::Ended || preference.state == State::Ended) {
+        finishEndedSession(row);
+        authResponse.reset();
+        isAuthenticated = false;
+        notifyListeners();
+        return true;
+    }
+
+    if (preference.state == State::Session) {
+        saveLocalValuesInState(preference.values);
+        if (row.state != State::Session) {
+            // The row is the app's own copy: it is written again from the preferences.
+            try {
+                LocalDatabaseServices::addAuthValues(rowFromPreferences(preference.values));
+                if (row.state == State::Unreadable)
+                    qCWarning(lcApp).noquote()
+                        << "the local database's copy of the session could not be read (" +
+                               row.problem + "); it was written again from the preferences";
+            } catch (const std::exception &error) {
+                qCWarning(lcApp).noquote()
+                    << "the session was restored from the preferences, but the local database "
+                       "cannot keep a copy: " +
+                           QString::fromUtf8(error.what());
+            }
+        }
+    } else if (row.state == State::Session) {
+        saveLocalValuesInState(row.values);
+        try {
+            saveLocalDataInSharedPreferences(*storedRow);
+            if (preference.state == State::Unreadable)
+                qCWarning(lcApp).noquote()
+                    << "the preference copy of the session could not be read (" +
+                           preference.problem + "); it was written again from the local database";
+        } catch (const std::exception &error) {
+            qCWarning(lcApp).noquote()
+                << "the session was restored from the local database, but the preferences "
+                   "cannot keep a copy: " +
+                       QString::fromUtf8(error.what());
+        }
+    } else if (row.state == State::Unreadable || preference.state == State::Unreadable) {
+        // Nothing that can be read: the holder stays as it was and the start goes on signed
+        // out. The copies stay until the next sign-in writes over them.
+        QStringList problems;
+        if (row.state == State::Unreadable)
+            problems << QStringLiteral("local database: ") + row.problem;
+        if (preference.state == State::Unreadable)
+            problems << QStringLiteral("preferences: ") + preference.problem;
+        qCWarning(lcApp).noquote() << "the stored session could not be restored (" +
+                                          problems.join(QStringLiteral("; ")) +
+                                          "); starting signed out";
+        return false;
+    } else {
+        authResponse.reset();
+        isAuthenticated = false;
+        notifyListeners();
+        return true;
+    }
+    isAuthenticated = true;
+    notifyListeners();
+    return true;
 }
 
 void AuthProvider::saveLocalValuesInState(const ModelLocalAuthValues &values) {
@@ -182,8 +318,14 @@ void AuthProvider::saveLocalValuesInState(const ModelLocalAuthValues &values) {
 }
 
 void AuthProvider::saveAuhResponseLocally(const ModelAuthResponse &response) {
+    const std::optional<ModelAuthResponse> previous = authResponse;
     authResponse = response;
-    saveAuthDataInLocally(response.user, response.plan);
+    try {
+        saveAuthDataInLocally(response.user, response.plan);
+    } catch (...) {
+        authResponse = previous;
+        throw;
+    }
     emit signedIn();
     notifyListeners();
 }
@@ -226,7 +368,37 @@ void AuthProvider::saveAuthDataInLocally(const std::optional<ModelUserDetails> &
     values.isSound = kOff;
 
     saveLocalDataInSharedPreferences(values);
-    LocalDatabaseServices::addAuthValues(values);
+    try {
+        LocalDatabaseServices::addAuthValues(values);
+    } catch (const std::exception &) {
+        // A sign-in that is not stored as a whole is not stored at all: the preference copy
+        // alone would sign the user in at the next start after being told it failed.
+        withdrawPreferenceCopy();
+        throw;
+    }
+    // Sign-in is rare; a store that cannot reach the disk is worth one line, the row suffices.
+    if (!PreferenceStore::flush())
+        qCWarning(lcApp) << "the preferences cannot be written: the session is kept in the "
+                            "local database only";
+}
+
+void AuthProvider::withdrawPreferenceCopy() {
+    try {
+        PreferenceStore::removeAll();
+        // A row left by a sign-out that could not remove it must not come back through the
+        // cleared preferences.
+        bool rowPresent = true;
+        try {
+            rowPresent = LocalDatabaseServices::getAuthValues().has_value();
+        } catch (const std::exception &) {
+        }
+        if (rowPresent && !markPreferencesEnded())
+            throw PreferenceError("the preference store cannot be written");
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote()
+            << "the preference copy of a sign-in that was not stored cannot be removed: " +
+                   QString::fromUtf8(error.what());
+    }
 }
 
 void AuthProvider::saveLocalDataInSharedPreferences(const ModelLocalAuthValues &values) {
@@ -239,6 +411,10 @@ void AuthProvider::saveLocalDataInSharedPreferences(const ModelLocalAuthValues &
 
 QString AuthProvider::checkUserAccessToken() {
     const auto row = LocalDatabaseServices::getAuthValues();
+    // A session ended by a sign-out that left a copy has no token left to send.
+    if ((row && row->isAuthenticated.toString() == endedMark()) ||
+        PreferenceStore::get(PreferenceKeys::isAuthenticated) == endedMark())
+        return {};
     if (const auto preference = PreferenceStore::get(PreferenceKeys::accessToken))
         return EncryptionService::decrypt(*preference);
     if (row) return EncryptionService::decrypt(row->accessToken.toString());
@@ -249,16 +425,46 @@ void AuthProvider::refuseSession() {
     emit sessionRefused();
 }
 
-void AuthProvider::signOut(SignOutCause cause) {
+bool AuthProvider::signOut(SignOutCause cause) {
     LaunchAtStartup::disable();
-    LocalDatabaseServices::deleteAuthValue();
+    // Whatever can be removed is removed; a store that cannot be written is told about below.
+    QStringList problems;
+    bool rowRemoved = true;
+    try {
+        LocalDatabaseServices::deleteAuthValue();
+    } catch (const std::exception &error) {
+        rowRemoved = false;
+        problems << QStringLiteral("local database: ") + QString::fromUtf8(error.what());
+    }
     ThemeProvider &theme = appContext().themeProvider();
     if (theme.isDark()) theme.toggleThemeMode();
-    PreferenceStore::removeAll();
+    bool preferencesRemoved = true;
+    try {
+        PreferenceStore::removeAll();
+    } catch (const std::exception &error) {
+        preferencesRemoved = false;
+        problems << QStringLiteral("preferences: ") + QString::fromUtf8(error.what());
+    }
+
+    // The copy left behind must not sign the user in at the next start: the other store says
+    // the session has ended.
+    bool ended = rowRemoved && preferencesRemoved;
+    if (!rowRemoved && preferencesRemoved) ended = markPreferencesEnded();
+    if (rowRemoved && !preferencesRemoved) ended = markRowEnded();
+
+    if (!problems.isEmpty()) {
+        Failure::handle(QStringLiteral("AuthProvider::signOut"),
+                        problems.join(QStringLiteral("; ")), Failure::Notice::None);
+        Utils::showDefaultAlert(ended ? signOutLeftACopy : signOutNotCompleted);
+    }
+    // The user may try again; a session the service has ended goes from the screens anyway.
+    if (!ended && cause == SignOutCause::UserRequest) return false;
+
     isAuthenticated = false;
     authResponse.reset();
     notifyListeners();
     emit signedOut(cause);
+    return true;
 }
 
 QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {

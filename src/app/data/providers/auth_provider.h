@@ -27,13 +27,15 @@ class AuthProvider : public ChangeNotifier {
     void setEmail(const QString &value);
     void setVerCode(const QString &value);
 
-    // Restores the stored session and writes back whichever of the two copies is missing.
-    // A fault leaves the holder as it was, does not notify and returns false.
+    // Restores the stored session and writes back whichever of the two copies is missing or
+    // cannot be read. A copy marked as ended by a sign-out outweighs the other. When neither
+    // copy can be read, the holder stays as it was, nothing is notified and it returns false.
     bool checkAuthStatus();
     // Builds authResponse from decrypted stored values. Does not notify.
     void saveLocalValuesInState(const ModelLocalAuthValues &values);
-    // Keeps a new sign-in, stores it in both places and says signedIn. May throw like the
-    // stores underneath.
+    // Keeps a new sign-in, stores it in both places and says signedIn. When the local database
+    // cannot store it, nothing of it is kept (the preference copy is withdrawn) and the store's
+    // error is thrown to the caller.
     void saveAuhResponseLocally(const ModelAuthResponse &response);
     void saveAuthDataInLocally(const std::optional<ModelUserDetails> &user,
                                const std::optional<ModelPlanDetails> &plan);
@@ -42,8 +44,18 @@ class AuthProvider : public ChangeNotifier {
     // The access token for request headers, or "" without a session.
     QString checkUserAccessToken();
     // Removes both stored copies and clears the holder, then says so with signedOut. Screens
-    // never navigate after it: the application root does.
-    void signOut(SignOutCause cause = SignOutCause::UserRequest);
+    // never navigate after it: the application root does. A copy that cannot be removed is
+    // marked as ended through the other store, so the next start does not restore it, and the
+    // user is told. When neither store can be written, a sign-out the user asked for does not
+    // happen (false; the session stays); any other cause still clears the holder. Never throws.
+    bool signOut(SignOutCause cause = SignOutCause::UserRequest);
+
+    // What the user is told when a sign-out could not remove every stored copy.
+    static inline const QString signOutLeftACopy = QStringLiteral(
+        "Signed out, but a stored copy of your session could not be removed from this PC. It "
+        "will not sign you in again.");
+    static inline const QString signOutNotCompleted = QStringLiteral(
+        "Sign-out could not be completed: your session could not be removed from this PC.");
 
     // The service refused the session; says sessionRefused and changes nothing else.
     void refuseSession();
@@ -53,6 +65,8 @@ class AuthProvider : public ChangeNotifier {
     // a full device list opens the device manager for the address. Never throws.
     QCoro::Task<> CallSingInApi(ModelAuthRequest request);
 
+  private:
+    void withdrawPreferenceCopy();
 
   signals:
     // A new sign-in has been stored; a fresh session checker takes over from the account pages.
