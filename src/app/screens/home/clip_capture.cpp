@@ -19,6 +19,7 @@
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include <stdexcept>
@@ -129,10 +130,13 @@ QCoro::Task<> ClipCapture::CallClipContorllerAPI(QString text) {
     const bool withOverlay = m_rules == Rules::Frame;
     // Each upload opens and closes its own overlay, exactly once, whatever happens.
     bool overlayOpen = false;
-    auto closeOverlay = [&overlayOpen] {
+    // The keyboard goes back where it was, not to the first field of the window.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    auto closeOverlay = [&overlayOpen, &focus] {
         if (!overlayOpen) return;
         overlayOpen = false;
         if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
     };
     if (withOverlay) {
         RvLoader::showProgressDialog();
