@@ -37,6 +37,8 @@ class WidgetClipTile : public QStyledItemDelegate {
     void paintClip(QPainter *painter, const QRect &rect, const QModelIndex &index) const;
     void paintLockedBody(QPainter *painter, const QRect &rect) const;
     void paintLoadingRow(QPainter *painter, const QRect &rect) const;
+    // The outline of the tile that has the keyboard.
+    void paintFocusRing(QPainter *painter, const QStyleOptionViewItem &option) const;
     QPixmap blurredFiller(int width, bool dark) const;
 
     QPersistentModelIndex m_pressed;
