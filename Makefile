@@ -1,5 +1,5 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
-.PHONY: all bootstrap build run test format clean
+.PHONY: all bootstrap build run test package format clean
 
 BUILD_DIR := build
 BIN := $(BUILD_DIR)/bin/Relavo
@@ -19,6 +19,10 @@ run: build
 
 test: build
 	@ctest --preset default
+
+# A .deb for Debian and Ubuntu, written to build/packages.
+package: build
+	@cmake --build --preset default --target package
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -11,7 +11,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libssl-dev openssl librlottie-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto fonts-lato fonts-quicksand
-  xvfb xauth dbus-x11
+  xvfb xauth dbus-x11 desktop-file-utils
 )
 
 missing=()
