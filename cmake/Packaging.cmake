@@ -4,7 +4,7 @@ if(NOT UNIX OR APPLE)
   return()
 endif()
 
-set(RELAVO_PACKAGE_ROOT opt/relavo)
+set(RELAVO_PACKAGE_ROOT /opt/relavo)
 # Each size and its scale from the SVG's own 64 pixels.
 set(RELAVO_ICON_SIZES 16:0.25 24:0.375 32:0.5 48:0.75 64:1 128:2 256:4)
 
@@ -50,5 +50,4 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # time (SQLite driver, image formats) are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-image-formats-plugins, qt6-qpa-plugins")
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)
