@@ -647,13 +647,19 @@ TEST(ClipEditorTest, BarFollowsTheNoteAsOfTheLastRedraw) {
     auto pictures = [&] {
         QStringList result;
         for (QToolButton *item : editor.menuItems())
-            result << item->property("picture").toString() + QStringLiteral("|") + item->toolTip();
+            result << item->property("picture").toString() + QStringLiteral("|") +
+                          item->accessibleName();
         return result;
     };
-    const QStringList empty = {"cpy|Copy Clip", "fv|Add to favourite", "ulk|Enable Encryption ",
+    const QStringList empty = {"cpy|Copy Clip", "fv|Add to favourite", "ulk|Enable Encryption",
                                "dlt|Delete", "save|Save"};
     EXPECT_EQ(pictures(), empty);
-    EXPECT_EQ(editor.newClipButton()->toolTip(), QStringLiteral("New Clip"));
+    EXPECT_EQ(editor.newClipButton()->accessibleName(), QStringLiteral("New Clip"));
+    // The tooltips name the keys that do the same.
+    EXPECT_EQ(editor.newClipButton()->toolTip(), QStringLiteral("New Clip (Ctrl+N)"));
+    EXPECT_EQ(editor.menuItems()[0]->toolTip(), QStringLiteral("Copy Clip (Ctrl+Shift+C)"));
+    EXPECT_EQ(editor.menuItems()[2]->toolTip(), QStringLiteral("Enable Encryption "));
+    EXPECT_EQ(editor.menuItems()[4]->toolTip(), QStringLiteral("Save (Ctrl+S)"));
     EXPECT_FALSE(editor.copiedViaLabel()->isVisibleTo(&editor));
 
     // Typing alone does not redraw.
@@ -662,7 +668,7 @@ TEST(ClipEditorTest, BarFollowsTheNoteAsOfTheLastRedraw) {
 
     harness.open(QStringLiteral("from a phone"));
     EXPECT_EQ(pictures(), (QStringList{"cpyClr|Copy Clip", "fv|Add to favourite",
-                                       "ulk|Enable Encryption ", "dlt|Delete", "saveClr|Save"}));
+                                       "ulk|Enable Encryption", "dlt|Delete", "saveClr|Save"}));
     EXPECT_TRUE(editor.copiedViaLabel()->isVisibleTo(&editor));
     EXPECT_EQ(editor.copiedViaLabel()->text(), QStringLiteral("Copied Via Android"));
     EXPECT_EQ(editor.dateLabel()->text(),

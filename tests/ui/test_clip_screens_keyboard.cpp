@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -208,10 +209,9 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
         appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All).indexOf(firstClip),
         0);
     ASSERT_TRUE(lockedRow.isValid());
-    while (view->currentIndex().row() < lockedRow.row())
-        press(Qt::Key_Down);
-    while (view->currentIndex().row() > lockedRow.row())
-        press(Qt::Key_Up);
+    for (int step = 0; step < 10 && view->currentIndex().row() != lockedRow.row(); ++step)
+        press(view->currentIndex().row() < lockedRow.row() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(view->currentIndex().row(), lockedRow.row());
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->showsUnlockPrompt(); }));
     ASSERT_TRUE(tabTo([&](QWidget *w) { return w == editor->passwordField(); }));

@@ -308,7 +308,7 @@ WidgetTextAreaField::WidgetTextAreaField(QWidget *parent) : QPlainTextEdit(paren
 
 void WidgetTextAreaField::applyTheme() {
     const bool dark = Styles::isDarkThemeInForce();
-    setStyleSheet(
+    const QString sheet =
         QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
                        "border-radius: 20px; padding: 10px 12px; "
                        "selection-background-color: #66BB00; }"
@@ -316,10 +316,14 @@ void WidgetTextAreaField::applyTheme() {
                        "padding: 9px 11px; }")
             .arg(dark ? Styles::darkDialogColor.name() : QStringLiteral("#FFFFFF"),
                  Styles::getSettingTextColor().name(),
-                 dark ? QStringLiteral("#3A4650") : QStringLiteral("#D6D6D6")));
-    QPalette p = palette();
-    p.setColor(QPalette::PlaceholderText, Styles::secondaryGrey);
-    setPalette(p);
+                 dark ? QStringLiteral("#3A4650") : QStringLiteral("#D6D6D6"));
+    // Setting either again would announce a change and bring us straight back here.
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+    if (palette().color(QPalette::PlaceholderText) != Styles::secondaryGrey) {
+        QPalette p = palette();
+        p.setColor(QPalette::PlaceholderText, Styles::secondaryGrey);
+        setPalette(p);
+    }
 }
 
 bool WidgetTextAreaField::event(QEvent *event) {
