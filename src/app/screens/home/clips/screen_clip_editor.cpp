@@ -180,6 +180,7 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
     boxLayout->setSpacing(10);
     auto *unlockText =
         new QLabel(QStringLiteral("Please enter your password to unlock the clip"), m_unlockBox);
+    unlockText->setObjectName(QStringLiteral("unlockText"));
     unlockText->setWordWrap(true);
     unlockText->setAlignment(Qt::AlignCenter);
     unlockText->setStyleSheet(QStringLiteral("color: grey; font-size: 15pt;"));
@@ -385,7 +386,11 @@ void ScreenClipEditor::applyTheme() {
 void ScreenClipEditor::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const int windowWidth = window() ? window()->width() : width();
-    m_unlockBox->setFixedWidth(qMax(200, int(windowWidth * 0.3)));
+    const int boxWidth = qMax(200, int(windowWidth * 0.3));
+    m_unlockBox->setFixedWidth(boxWidth);
+    // The wrapped question gets the height it needs at that width, never less.
+    if (auto *text = m_unlockBox->findChild<QLabel *>(QStringLiteral("unlockText")))
+        text->setMinimumHeight(text->heightForWidth(boxWidth) + 4);
 }
 
 bool ScreenClipEditor::isCovered() const {
