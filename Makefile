@@ -1,7 +1,8 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 # `make test-asan` runs the C++ suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 # `make fuzz` runs the fuzz targets for FUZZ_SECONDS each (FUZZ_TARGETS to pick some).
-.PHONY: all bootstrap build run test test-asan fuzz fuzz-build bench format clean
+.PHONY: all bootstrap build run test test-asan fuzz fuzz-build bench package format clean
+
 
 BUILD_DIR := build
 BIN := $(BUILD_DIR)/bin/Relavo
@@ -44,6 +45,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 fuzz: fuzz-build
 	@fuzz/run.sh --seconds $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# A .deb for Debian and Ubuntu, written to build/packages.
+package: build
+	@cmake --build --preset default --target package
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

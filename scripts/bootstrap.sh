@@ -12,7 +12,7 @@ APT_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-roboto fonts-lato fonts-quicksand
-  xvfb xauth dbus-x11
+  xvfb xauth dbus-x11 desktop-file-utils
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )
 

@@ -17,11 +17,13 @@
 #include "support/run_task.h"
 #include "support/signed_in_client.h"
 #include "utils/custom_format_date.h"
+#include "utils/date_format.h"
 #include "widgets/custom_action_dialog.h"
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 
 #include <QApplication>
+#include <ctime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -645,13 +647,19 @@ TEST(ClipEditorTest, BarFollowsTheNoteAsOfTheLastRedraw) {
     auto pictures = [&] {
         QStringList result;
         for (QToolButton *item : editor.menuItems())
-            result << item->property("picture").toString() + QStringLiteral("|") + item->toolTip();
+            result << item->property("picture").toString() + QStringLiteral("|") +
+                          item->accessibleName();
         return result;
     };
-    const QStringList empty = {"cpy|Copy Clip", "fv|Add to favourite", "ulk|Enable Encryption ",
+    const QStringList empty = {"cpy|Copy Clip", "fv|Add to favourite", "ulk|Enable Encryption",
                                "dlt|Delete", "save|Save"};
     EXPECT_EQ(pictures(), empty);
-    EXPECT_EQ(editor.newClipButton()->toolTip(), QStringLiteral("New Clip"));
+    EXPECT_EQ(editor.newClipButton()->accessibleName(), QStringLiteral("New Clip"));
+    // The tooltips name the keys that do the same.
+    EXPECT_EQ(editor.newClipButton()->toolTip(), QStringLiteral("New Clip (Ctrl+N)"));
+    EXPECT_EQ(editor.menuItems()[0]->toolTip(), QStringLiteral("Copy Clip (Ctrl+Shift+C)"));
+    EXPECT_EQ(editor.menuItems()[2]->toolTip(), QStringLiteral("Enable Encryption "));
+    EXPECT_EQ(editor.menuItems()[4]->toolTip(), QStringLiteral("Save (Ctrl+S)"));
     EXPECT_FALSE(editor.copiedViaLabel()->isVisibleTo(&editor));
 
     // Typing alone does not redraw.
@@ -660,7 +668,7 @@ TEST(ClipEditorTest, BarFollowsTheNoteAsOfTheLastRedraw) {
 
     harness.open(QStringLiteral("from a phone"));
     EXPECT_EQ(pictures(), (QStringList{"cpyClr|Copy Clip", "fv|Add to favourite",
-                                       "ulk|Enable Encryption ", "dlt|Delete", "saveClr|Save"}));
+                                       "ulk|Enable Encryption", "dlt|Delete", "saveClr|Save"}));
     EXPECT_TRUE(editor.copiedViaLabel()->isVisibleTo(&editor));
     EXPECT_EQ(editor.copiedViaLabel()->text(), QStringLiteral("Copied Via Android"));
     EXPECT_EQ(editor.dateLabel()->text(),
@@ -711,21 +719,30 @@ TEST(ClipEditorTest, KeysWorkWhileTheEditorIsShownAndUncovered) {
     EXPECT_EQ(harness.clipRequests().size(), 1);
 }
 
-TEST(CustomFormatDateTest, DayAndMonthAsGivenTimeMovedByFiveAndAHalfHours) {
+TEST(CustomFormatDateTest, TheTimeLineShowsTheServiceTimeOnThePcClockLikeTheTile) {
+    // A zone five hours west of UTC: a fixed 5 h 30 min shift east would be off by more than
+    // ten hours, and the day would move too.
+    qputenv("TZ", "UTC+5");
+    tzset();
     const struct {
         const char *input;
         const char *expected;
+        const char *tile;
     } cases[] = {
-        {"2024-03-05T20:00:00", "5 March at 1:30 AM"},
-        {"2024-12-31T23:00:00", "31 December at 4:30 AM"},
-        {"2024-07-01T06:29:00.123", "1 July at 11:59 AM"},
-        {"2024-07-01T06:30:00", "1 July at 12:00 PM"},
-        {"not a date", ""},
+        {"2024-03-05T20:00:00", "5 March at 3:00 PM", "2024-3-5  3:00 PM"},
+        {"2024-03-05T03:00:00", "4 March at 10:00 PM", "2024-3-4  10:00 PM"},
+        {"2025-01-01T04:59:00.123", "31 December at 11:59 PM", "2024-12-31  11:59 PM"},
+        {"2024-07-01T17:30:00Z", "1 July at 5:30 PM", "2024-7-1  5:30 PM"},
+        {"not a date", "", ""},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(Utils::customFormatDate(QString::fromLatin1(c.input)),
-                  QString::fromLatin1(c.expected))
-            << c.input;
+    for (const auto &c : cases) {
+        const QString input = QString::fromLatin1(c.input);
+        EXPECT_EQ(Utils::customFormatDate(input), QString::fromLatin1(c.expected)) << c.input;
+        // The tile shows the same moment.
+        EXPECT_EQ(Utils::getFormatedDate(input), QString::fromLatin1(c.tile)) << c.input;
+    }
+    qunsetenv("TZ");
+    tzset();
 }
 
 // One clip through its whole life, with the lists following each step over the real-time

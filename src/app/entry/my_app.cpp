@@ -11,6 +11,7 @@
 #include "platform/window_manager.h"
 #include "screens/home/clip_capture.h"
 #include "services/preference_store.h"
+#include "widgets/busy_button.h"
 #include "widgets/toast_bar.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     auto *toastBar = new ToastBar(this);
     toastBar->raise();
     appContext().setNavigator(m_navigator);
+    ButtonKeys::install();
     m_tray = new SystemTray(this);
     m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, this);
 

@@ -12,6 +12,16 @@ QString entryPath(const LaunchAtStartupBackend::Registration &registration) {
            QStringLiteral("/autostart/") + registration.appName + QStringLiteral(".desktop");
 }
 
+// Run from the installed package, start through its launcher: the entry then survives an update
+// that moves the program, and looks like what the desktop menu starts.
+QString programToStart(const QString &appPath) {
+    static const QString packageRoot = QStringLiteral("/opt/relavo/");
+    static const QString launcher = QStringLiteral("/usr/bin/relavo");
+    const QString program = QFileInfo(appPath).canonicalFilePath();
+    if (program.startsWith(packageRoot) && QFileInfo(launcher).isExecutable()) return launcher;
+    return appPath;
+}
+
 // Exec lines quote the program so that blanks and quotes in its path stay one argument.
 QString quoted(const QString &path) {
     QString escaped = path;
@@ -33,7 +43,7 @@ void LaunchAtStartupBackend::write(const Registration &registration, bool enable
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
     file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
                               "X-GNOME-Autostart-enabled=true\n")
-                   .arg(registration.appName, quoted(registration.appPath))
+                   .arg(registration.appName, quoted(programToStart(registration.appPath)))
                    .toUtf8());
     file.commit();
 }

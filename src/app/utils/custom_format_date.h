@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace Utils {
-// The editor's time line for an ISO 8601 date-time text, e.g. "5 March at 1:30 AM". Day and
-// month come from the text as it is; only the time of day is moved by a fixed 5 h 30 min, the
-// offset the service's dates are shown in, whatever the PC's own time zone. An unreadable text
-// gives an empty line.
+// The time of day a clip's date text is shown with. The service sends UTC times without a zone
+// mark, so such a time is moved to the PC's own clock; a text that carries its own zone mark is
+// shown as UTC. An unreadable text gives an invalid value. Tiles and the editor both show clip
+// times through it, so the two can never disagree.
+QDateTime clipLocalTime(const QString &dateTime);
+
+// The editor's time line for an ISO 8601 date-time text in local time, e.g. "5 March at 9:51 AM".
+// An unreadable text gives an empty line.
 QString customFormatDate(const QString &dateTime);
 } // namespace Utils

@@ -2,7 +2,11 @@
 
 #include "utils/styles.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionButton>
 
 BusyButton::BusyButton(const QString &label, QWidget *parent)
@@ -58,4 +62,32 @@ QPushButton *makeLinkButton(const QString &text, int pixelSize, QWidget *parent)
         "QPushButton:hover { text-decoration: underline; }"
         "QPushButton:focus { text-decoration: underline; }"));
     return button;
+}
+
+namespace {
+class EnterPressesButtons : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat())
+            return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+};
+} // namespace
+
+void ButtonKeys::install() {
+    static QPointer<EnterPressesButtons> filter;
+    if (filter || !qApp) return;
+    filter = new EnterPressesButtons(qApp);
+    qApp->installEventFilter(filter);
 }

@@ -25,3 +25,9 @@ class BusyButton : public QPushButton {
 
 // A small text button in the accent green (the "Register now" kind of link).
 QPushButton *makeLinkButton(const QString &text, int pixelSize, QWidget *parent);
+
+// Enter and Return press the focused button on every page, as Space already does; a line edit
+// or a list keeps its own Enter. Installed once on the application; later calls do nothing.
+namespace ButtonKeys {
+void install();
+} // namespace ButtonKeys

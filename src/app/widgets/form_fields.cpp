@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio) {
@@ -230,9 +231,18 @@ WidgetSearchTextformField::WidgetSearchTextformField(const QString &hintText, bo
     QFont font(QStringLiteral("Poppins"));
     font.setPixelSize(14);
     m_edit->setFont(font);
+    m_edit->setAccessibleName(hintText.isEmpty() ? QStringLiteral("Search") : hintText);
+    m_edit->setClearButtonEnabled(true);
+    m_edit->installEventFilter(this);
+    if (QToolButton *clear = clearButton()) {
+        clear->setAccessibleName(QStringLiteral("Clear search"));
+        clear->setToolTip(QStringLiteral("Clear search (Esc)"));
+    }
     setFocusProxy(m_edit);
     layout->addWidget(m_edit, 1);
     m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("searchIcon"));
+    m_icon->setAccessibleName(QStringLiteral("Search"));
     m_icon->setPixmap(assetPixmap(QStringLiteral("assets/images/search.png"), QSize(18, 18)));
     m_icon->setStyleSheet(QStringLiteral("background: transparent;"));
     layout->addWidget(m_icon);
@@ -241,6 +251,19 @@ WidgetSearchTextformField::WidgetSearchTextformField(const QString &hintText, bo
         if (m_onChanged) m_onChanged();
     });
     applyTheme();
+}
+
+QToolButton *WidgetSearchTextformField::clearButton() const {
+    return m_edit->findChild<QToolButton *>();
+}
+
+bool WidgetSearchTextformField::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_edit->text().isEmpty()) {
+        m_edit->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WidgetSearchTextformField::applyTheme() {
@@ -271,34 +294,36 @@ bool WidgetSearchTextformField::event(QEvent *event) {
 WidgetTextAreaField::WidgetTextAreaField(QWidget *parent) : QPlainTextEdit(parent) {
     setPlaceholderText(QStringLiteral("Type your quick note here. \nIt will appear on all your "
                                       "other devices instantly \U0001F44B"));
-    setFrameShape(QFrame::NoFrame);
+    setAccessibleName(QStringLiteral("Note"));
+    setAccessibleDescription(
+        QStringLiteral("The clip's text; it appears on all your other devices once saved"));
+    // Tab moves on to the next control instead of typing a tab into the note.
+    setTabChangesFocus(true);
     QFont font(QStringLiteral("Poppins"));
     font.setPixelSize(11);
     setFont(font);
     viewport()->setAutoFillBackground(false);
-    setViewportMargins(12, 12, 12, 12);
     applyTheme();
 }
 
 void WidgetTextAreaField::applyTheme() {
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; "
-                                 "selection-background-color: #66BB00; }")
-                      .arg(Styles::getSettingTextColor().name()));
-    QPalette p = palette();
-    p.setColor(QPalette::PlaceholderText, Styles::secondaryGrey);
-    setPalette(p);
-}
-
-void WidgetTextAreaField::paintEvent(QPaintEvent *event) {
-    {
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Styles::isDarkThemeInForce() ? Styles::darkDialogColor
-                                                      : QColor(Qt::white));
-        painter.drawRoundedRect(viewport()->rect().adjusted(-12, -12, 12, 12), 20, 20);
+    const bool dark = Styles::isDarkThemeInForce();
+    const QString sheet =
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: 20px; padding: 10px 12px; "
+                       "selection-background-color: #66BB00; }"
+                       "QPlainTextEdit:focus { border: 2px solid #7ACB00; "
+                       "padding: 9px 11px; }")
+            .arg(dark ? Styles::darkDialogColor.name() : QStringLiteral("#FFFFFF"),
+                 Styles::getSettingTextColor().name(),
+                 dark ? QStringLiteral("#3A4650") : QStringLiteral("#D6D6D6"));
+    // Setting either again would announce a change and bring us straight back here.
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+    if (palette().color(QPalette::PlaceholderText) != Styles::secondaryGrey) {
+        QPalette p = palette();
+        p.setColor(QPalette::PlaceholderText, Styles::secondaryGrey);
+        setPalette(p);
     }
-    QPlainTextEdit::paintEvent(event);
 }
 
 bool WidgetTextAreaField::event(QEvent *event) {
@@ -372,6 +397,11 @@ WidgetLockedTextField::WidgetLockedTextField(const QString &hintText, FieldValid
 
 bool WidgetLockedTextField::validate() {
     return runValidator(m_validator, m_edit, m_error);
+}
+
+void WidgetLockedTextField::clearError() {
+    m_error->clear();
+    m_error->hide();
 }
 
 QString WidgetLockedTextField::errorText() const {

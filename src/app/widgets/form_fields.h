@@ -12,6 +12,7 @@ class QHBoxLayout;
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 // A field's check: an error text to show under the field, or nothing when it is valid.
 using FieldValidator = std::function<std::optional<QString>(const std::optional<QString> &)>;
@@ -78,11 +79,15 @@ class WidgetSearchTextformField : public QWidget {
                               std::function<void()> onChanged = {}, QWidget *parent = nullptr);
 
     QLineEdit *controller() const { return m_edit; }
+    // The small button that empties the field; shown while there is text.
+    QToolButton *clearButton() const;
     void applyTheme();
 
   protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // Escape empties a field with text; on an empty one it goes on to the page.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     QLineEdit *m_edit = nullptr;
@@ -90,7 +95,8 @@ class WidgetSearchTextformField : public QWidget {
     std::function<void()> m_onChanged;
 };
 
-// The note area of the clip editor: multi-line, top aligned, rounded by 20.
+// The note area of the clip editor: multi-line, top aligned, rounded by 20, with a two-line hint
+// and a thin outline (accent green while focused) so that a first-time user sees where to type.
 class WidgetTextAreaField : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -98,7 +104,6 @@ class WidgetTextAreaField : public QPlainTextEdit {
     void applyTheme();
 
   protected:
-    void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 };
 
@@ -154,6 +159,9 @@ class WidgetLockedTextField : public QWidget {
     QLineEdit *controller() const { return m_edit; }
     bool validate();
     QString errorText() const;
+    QLabel *errorLabel() const { return m_error; }
+    // Hides a shown error (the prompt starts over).
+    void clearError();
 
   private:
     QLineEdit *m_edit = nullptr;

@@ -157,8 +157,19 @@ void WidgetClipTile::paint(QPainter *painter, const QStyleOptionViewItem &option
             painter->fillRect(option.rect, Styles::lightNavbarIndicatorColor);
         }
         paintClip(painter, option.rect, *clip, index);
+        paintFocusRing(painter, option);
     }
     painter->restore();
+}
+
+void WidgetClipTile::paintFocusRing(QPainter *painter, const QStyleOptionViewItem &option) const {
+    if (!(option.state & QStyle::State_HasFocus)) return;
+    // Only while the list itself has the keyboard: a clicked tile shows its highlight instead.
+    const auto *view = qobject_cast<const QWidget *>(option.widget);
+    if (view && !view->hasFocus()) return;
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(Styles::accentGreen, 2));
+    painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 6, 6);
 }
 
 void WidgetClipTile::paintLoadingRow(QPainter *painter, const QRect &rect) const {

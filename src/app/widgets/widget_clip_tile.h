@@ -61,6 +61,8 @@ class WidgetClipTile : public QStyledItemDelegate {
                    const QModelIndex &index) const;
     void paintLockedBody(QPainter *painter, const QRect &rect) const;
     void paintLoadingRow(QPainter *painter, const QRect &rect) const;
+    // The outline of the tile that has the keyboard.
+    void paintFocusRing(QPainter *painter, const QStyleOptionViewItem &option) const;
     QPixmap blurredFiller(int width, bool dark) const;
 
     QFont m_titleFont, m_headFont, m_bodyFont, m_footFont;

@@ -43,6 +43,9 @@ ScreenLogin::ScreenLogin(QWidget *parent) : AccountPage(parent) {
         new WidgetTextFormField(QStringLiteral("assets/images/iconPassword.png"),
                                 QStringLiteral("Password"), &ScreenLogin::validatePassword, true);
     m_password->setObjectName(QStringLiteral("passwordField"));
+    // Back from verifying the address (or from a reset), the address the user gave is still
+    // theirs to sign in with; the password is never kept.
+    m_email->controller()->setText(appContext().authProvider().email);
     column()->addWidget(m_password);
 
     QPushButton *forgot = makeLinkButton(QStringLiteral("Forgot Password?"), 10, this);
@@ -80,7 +83,10 @@ std::optional<QString> ScreenLogin::validatePassword(const std::optional<QString
 }
 
 void ScreenLogin::focusFirstField() {
-    m_email->controller()->setFocus(Qt::OtherFocusReason);
+    // With the address already filled in, the password is what is left to type.
+    (m_email->text().isEmpty() ? m_email : m_password)
+        ->controller()
+        ->setFocus(Qt::OtherFocusReason);
 }
 
 ModelAuthRequest ScreenLogin::_getObject() const {

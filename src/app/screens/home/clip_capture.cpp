@@ -19,6 +19,8 @@
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -168,6 +170,8 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     uploading().insert(text);
     auto pending = APIService::uploadClip(clip, automatic);
     bool overlayOpen = false;
+    // The keyboard goes back where it was once the overlay closes, not to the window's first field.
+    QPointer<QWidget> focus = QApplication::focusWidget();
     QTimer overlayTimer;
     if (rules == Rules::Frame) {
         overlayTimer.setSingleShot(true);
@@ -181,8 +185,10 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     const APIService::ClipUpload answer = co_await std::move(pending);
     uploading().remove(text);
     overlayTimer.stop();
-    if (overlayOpen)
+    if (overlayOpen) {
         if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+    }
 
     if (!answer.reached) {
         // On purpose, the user has been told ("No Internet", "Something went wrong") and may

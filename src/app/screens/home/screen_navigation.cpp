@@ -71,6 +71,14 @@ void paintIconAndLabel(QWidget *widget, const QString &asset, QSize iconSize, co
                      Qt::AlignCenter, label);
 }
 
+// Where the keyboard is on the navigation bar.
+void paintFocusRing(QPainter &painter, const QWidget *widget) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Styles::accentGreen, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(3, 1, -3, -1), 8, 8);
+}
+
 QFrame *verticalDivider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setFixedWidth(1);
@@ -100,20 +108,29 @@ WidgetNavbarIcon::WidgetNavbarIcon(const QString &asset, QSize iconSize, const Q
     setAutoExclusive(false);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(60, 58);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the keyboard away from the note.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(label);
+    setToolTip(label);
 }
 
 void WidgetNavbarIcon::paintEvent(QPaintEvent *) {
     paintIconAndLabel(this, m_asset, m_iconSize, text(), isChecked() ? Styles::brandGreen : navGrey,
                       isChecked());
+    if (hasFocus()) {
+        QPainter painter(this);
+        paintFocusRing(painter, this);
+    }
 }
 
 WidgetAddButton::WidgetAddButton(QWidget *parent) : QAbstractButton(parent) {
     setText(QStringLiteral("Add"));
     setToolTip(QStringLiteral("Add New Clip"));
+    setAccessibleName(QStringLiteral("Add New Clip"));
+    setAccessibleDescription(QStringLiteral("Adds the text on the clipboard as a new clip"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(60, 52);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void WidgetAddButton::setGreen(bool green) {
@@ -134,6 +151,7 @@ void WidgetAddButton::paintEvent(QPaintEvent *) {
     painter.setFont(labelFont());
     painter.setPen(m_green ? Styles::brandGreen : navGrey);
     painter.drawText(QRect(0, top + 30, width(), metrics.height()), Qt::AlignCenter, text());
+    if (hasFocus()) paintFocusRing(painter, this);
 }
 
 ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
@@ -214,6 +232,13 @@ ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
             &ScreenNavigation::scheduleRebuild);
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this,
             &ScreenNavigation::scheduleRebuild);
+
+    // F5 reloads the list shown.
+    auto *reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (m_clipSection && m_clipSection->currentList()) m_clipSection->currentList()->refresh();
+    });
 
     // Ctrl+F goes to the search field of the list shown.
     auto *find = new QShortcut(QKeySequence::Find, this);

@@ -10,6 +10,17 @@
 #include "utils/styles.h"
 #include "widgets/clip_list_model.h"
 #include "widgets/clip_list_view.h"
+#include "widgets/form_fields.h"
+#include "widgets/rv_loader.h"
+#include "core/navigator.h"
+#include "platform/clipboard_watcher.h"
+#include "screens/home/clips/clip_confirm_prompt.h"
+#include "services/api_service.h"
+#include "utils/alerts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <stdexcept>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,16 +87,19 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 10, 0);
-    m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(QStringLiteral("Search clips"));
-    m_search->setClearButtonEnabled(true);
-    m_search->setMinimumHeight(35);
-    top->addWidget(m_search, 1);
+    m_searchField = new WidgetSearchTextformField(
+        QStringLiteral("Search clips"), false, [this] { _onSearchTextOnChange(); }, this);
+    m_search = m_searchField->controller();
+    m_search->setToolTip(QStringLiteral("Search clips (Ctrl+F)"));
+    m_search->setAccessibleDescription(
+        QStringLiteral("Finds clips as you type; Escape clears the search"));
+    top->addWidget(m_searchField, 1);
     m_expand = new QToolButton(this);
     m_expand->setAutoRaise(true);
     m_expand->setFixedSize(35, 35);
     m_expand->setIconSize(QSize(35, 35));
     m_expand->setToolTip(QStringLiteral("Expand"));
+    m_expand->setAccessibleName(QStringLiteral("Expand"));
     m_expand->setCursor(Qt::PointingHandCursor);
     top->addWidget(m_expand);
     layout->addLayout(top);
@@ -117,14 +131,21 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     layout->addWidget(m_body, 1);
 
     m_refresh = new QToolButton(this);
-    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setToolTip(QStringLiteral("Refresh (F5)"));
+    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
+    m_refresh->setAccessibleDescription(QStringLiteral("Loads the list again from the start"));
     m_refresh->setIcon(QIcon(Assets::path(QStringLiteral("assets/images/IconRefresh.png"))));
     m_refresh->setIconSize(QSize(28, 28));
     m_refresh->setFixedSize(40, 40);
     m_refresh->setCursor(Qt::PointingHandCursor);
     m_refresh->raise();
 
-    connect(m_search, &QLineEdit::textChanged, this, [this] { _onSearchTextOnChange(); });
+    m_list->setAccessibleName(section == ClipBoardProvider::Section::All
+                                  ? QStringLiteral("Clips")
+                                  : QStringLiteral("Favourite clips"));
+    m_list->setAccessibleDescription(
+        QStringLiteral("Enter opens a clip, Ctrl+C copies it, Delete deletes it"));
+    m_list->installEventFilter(this);
     connect(m_expand, &QToolButton::clicked, this, [this] { onExpand(); });
     connect(m_refresh, &QToolButton::clicked, this, [this] { onRefresh(); });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -132,6 +153,13 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     connect(&context.themeProvider(), &ThemeProvider::changed, this, [this] { rebuild(); });
     // Every change of the collections redraws the list (and runs a requested reload).
     connect(&context.clipBoardProvider(), &ClipBoardProvider::changed, this, [this] { rebuild(); });
+    // The expand picture shows the pane as it is, however it was opened or closed.
+    connect(&context.responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
+            [this] { followPane(); });
+    // A highlighted row means "this clip is in the editor"; an emptied editor drops it.
+    connect(&context.clipEditorProvider(), &ClipEditorProvider::changed, this,
+            [this] { followEditor(); });
+    expandIcon = context.responsiveUiProvider().isExpanded;
 }
 
 ClipListPage::~ClipListPage() = default;
@@ -280,8 +308,105 @@ void ClipListPage::onRefresh() {
 void ClipListPage::onExpand() {
     ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
     ui.setExpandedStatus();
-    expandIcon = ui.isExpanded;
+    followPane();
+}
+
+void ClipListPage::followPane() {
+    const bool expanded = appContext().responsiveUiProvider().isExpanded;
+    if (expanded == expandIcon) return;
+    expandIcon = expanded;
     rebuild();
+}
+
+void ClipListPage::followEditor() {
+    QItemSelectionModel *selection = m_list->selectionModel();
+    if (!selection) return;
+    const ClipRef &held = appContext().clipEditorProvider().clip;
+    if (!held) {
+        selection->clearSelection();
+        return;
+    }
+    // A clip opened with Enter is highlighted like a clicked one.
+    const QModelIndex current = m_list->currentIndex();
+    if (current.isValid() && m_model->clipAt(current.row()) == held)
+        selection->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void ClipListPage::refresh() {
+    onRefresh();
+}
+
+bool ClipListPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_list && event->type() == QEvent::FocusIn &&
+        !m_list->currentIndex().isValid() && m_model->clipCount() > 0) {
+        // The keyboard starts on the first tile without opening it.
+        m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0),
+                                                  QItemSelectionModel::NoUpdate);
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress)
+        return onListKey(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ClipListPage::onListKey(QKeyEvent *event) {
+    const QModelIndex current = m_list->currentIndex();
+    const ClipRef clip = current.isValid() ? m_model->clipAt(current.row()) : ClipRef();
+    if (!clip) return false;
+    if (event->matches(QKeySequence::Copy)) {
+        copyListedClip(clip);
+        return true;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        askToDelete(clip);
+        return true;
+    }
+    return false;
+}
+
+void ClipListPage::copyListedClip(const ClipRef &clip) {
+    // A locked clip's listed text is its title and owner: never what the user would want pasted.
+    if (clip->isEncrypted.value_or(false)) {
+        Utils::showDefaultAlert(QStringLiteral("Open and unlock the clip to copy it"));
+        return;
+    }
+    const QString text = clip->content.value_or(QString()).trimmed();
+    if (text.isEmpty()) return;
+    ClipboardWatcher::writeText(text);
+    Utils::showDefaultAlert(QStringLiteral("Text copied to clipboard!"), false);
+}
+
+void ClipListPage::askToDelete(const ClipRef &clip) {
+    QPointer<ClipListPage> self = this;
+    ClipConfirmPrompt::open(
+        QStringLiteral("Delete this clip?"), QStringLiteral("Delete"), [self, clip] {
+            if (self)
+                startDetached(self->deleteListedClip(clip), QStringLiteral("_callDeleteClipAPI"));
+        });
+}
+
+QCoro::Task<> ClipListPage::deleteListedClip(ClipRef clip) {
+    QPointer<ClipListPage> self = this;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    RvLoader::showProgressDialog();
+    auto closeOverlay = [&focus] {
+        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+    };
+    try {
+        if (!clip->id) throw std::runtime_error("the clip has no id");
+        const APIDataResponse response = co_await APIService::deleteClip(*clip->id);
+        closeOverlay();
+        if (response.isSuccess()) {
+            Utils::showDefaultAlert(QStringLiteral("Clip Deleted Successfully!"), false);
+            // The editor must not keep showing, or save back, a clip that is gone.
+            ClipEditorProvider &editor = appContext().clipEditorProvider();
+            if (editor.clip == clip) editor.setClip(nullptr);
+        }
+    } catch (const std::exception &error) {
+        closeOverlay();
+        Failure::handle(QStringLiteral("_callDeleteClipAPI"), error);
+    }
+    Q_UNUSED(self);
 }
 
 void ClipListPage::placeRefreshButton() {

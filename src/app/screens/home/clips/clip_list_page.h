@@ -14,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
+class QKeyEvent;
+class WidgetSearchTextformField;
 
 // What the all-clips and the favourites lists share: the search row, paging when the list is
 // scrolled to its very end, the refresh and expand buttons, and the loading and empty states.
@@ -46,6 +48,8 @@ class ClipListPage : public QWidget {
     void _refreshData();
     void _onSearchTextOnChange();
     void focusSearch();
+    // What the refresh button does (F5).
+    void refresh();
 
   protected:
     ClipListPage(ClipBoardProvider::Section section, QWidget *parent);
@@ -62,8 +66,16 @@ class ClipListPage : public QWidget {
     QString sectionName() const;
     void clearInPlace();
     void resizeEvent(QResizeEvent *event) override;
+    // The list's keys: Ctrl+C copies the focused clip, Delete asks to delete it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    bool onListKey(QKeyEvent *event);
+    void copyListedClip(const ClipRef &clip);
+    void askToDelete(const ClipRef &clip);
+    QCoro::Task<> deleteListedClip(ClipRef clip);
+    void followPane();
+    void followEditor();
     void onRefresh();
     void onExpand();
     void placeRefreshButton();
@@ -71,6 +83,7 @@ class ClipListPage : public QWidget {
 
     ClipBoardProvider::Section m_section;
     ClipListModel *m_model = nullptr;
+    WidgetSearchTextformField *m_searchField = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_expand = nullptr;
     QStackedWidget *m_body = nullptr;

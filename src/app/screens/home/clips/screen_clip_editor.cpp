@@ -19,10 +19,13 @@
 #include "utils/custom_format_date.h"
 #include "utils/device_string.h"
 #include "utils/styles.h"
+#include "screens/home/clips/clip_confirm_prompt.h"
 #include "widgets/custom_action_dialog.h"
+#include "widgets/form_fields.h"
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
@@ -51,7 +54,7 @@ QString picturePath(const QString &picture) {
 // call ends, so that a second pop can never remove the screen or a prompt underneath.
 class Overlay {
   public:
-    Overlay() {
+    Overlay() : m_focus(QApplication::focusWidget()) {
         RvLoader::showProgressDialog();
         m_open = appContext().navigator() != nullptr;
     }
@@ -62,10 +65,13 @@ class Overlay {
         if (!m_open) return;
         m_open = false;
         if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        // Without this the keyboard lands on whatever comes first in the window (the search).
+        if (m_focus && m_focus->isVisible()) m_focus->setFocus(Qt::OtherFocusReason);
     }
 
   private:
     bool m_open = false;
+    QPointer<QWidget> m_focus;
 };
 
 const ModelUserDetails &signedInUser() {
@@ -106,7 +112,9 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
     m_newClip->setAutoRaise(true);
     m_newClip->setIcon(QIcon(picturePath(QStringLiteral("edit"))));
     m_newClip->setIconSize(QSize(20, 20));
-    m_newClip->setToolTip(QStringLiteral("New Clip"));
+    m_newClip->setToolTip(QStringLiteral("New Clip (Ctrl+N)"));
+    m_newClip->setAccessibleName(QStringLiteral("New Clip"));
+    m_newClip->setAccessibleDescription(QStringLiteral("Starts an empty note"));
     m_newClip->setProperty("picture", QStringLiteral("edit"));
     m_newClip->setCursor(Qt::PointingHandCursor);
     connect(m_newClip, &QToolButton::clicked, this, &ScreenClipEditor::newClip);
@@ -114,6 +122,7 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
     barLayout->addStretch(1);
     m_copyItem =
         buildMenuItem(QStringLiteral("Copy Clip"), QStringLiteral("cpy"), [this] { copyClip(); });
+    m_copyItem->setProperty("shortcutText", QStringLiteral("Ctrl+Shift+C"));
     m_favItem = buildMenuItem(QStringLiteral("Add to favourite"), QStringLiteral("fv"),
                               [this] { _favClip(); });
     m_lockItem = buildMenuItem(QStringLiteral("Enable Encryption "), QStringLiteral("ulk"),
@@ -122,6 +131,7 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
         buildMenuItem(QStringLiteral("Delete"), QStringLiteral("dlt"), [this] { deleteClip(); });
     m_saveItem =
         buildMenuItem(QStringLiteral("Save"), QStringLiteral("save"), [this] { saveClip(); });
+    m_saveItem->setProperty("shortcutText", QStringLiteral("Ctrl+S"));
     for (QToolButton *item : menuItems())
         barLayout->addWidget(item);
     layout->addWidget(m_bar);
@@ -135,20 +145,14 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
     m_body = new QStackedWidget(this);
     layout->addWidget(m_body, 1);
 
-    // The note, with where and when it was copied over its top right corner.
+    // Where and when the clip was copied, right-aligned over the note.
     m_notePage = new QWidget(m_body);
-    auto *noteGrid = new QGridLayout(m_notePage);
-    noteGrid->setContentsMargins(0, 0, 0, 0);
-    m_note = new QPlainTextEdit(m_notePage);
-    m_note->setObjectName(QStringLiteral("clipEditorNote"));
-    m_note->setFrameShape(QFrame::NoFrame);
-    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; padding: 12px; "
-                                         "padding-top: 40px; font-size: 14px; }"));
-    noteGrid->addWidget(m_note, 0, 0);
+    auto *noteLayout = new QVBoxLayout(m_notePage);
+    noteLayout->setContentsMargins(12, 5, 15, 12);
+    noteLayout->setSpacing(0);
     auto *origin = new QWidget(m_notePage);
-    origin->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *originLayout = new QVBoxLayout(origin);
-    originLayout->setContentsMargins(0, 5, 15, 0);
+    originLayout->setContentsMargins(0, 0, 0, 0);
     originLayout->setSpacing(2);
     m_copiedVia = new QLabel(origin);
     m_copiedVia->setAlignment(Qt::AlignRight);
@@ -159,7 +163,11 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
     m_date->setStyleSheet(QStringLiteral("color: #A4A1A1; font-size: 10pt; background: none;"));
     originLayout->addWidget(m_copiedVia);
     originLayout->addWidget(m_date);
-    noteGrid->addWidget(origin, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    noteLayout->addWidget(origin);
+    noteLayout->addSpacing(8);
+    m_note = new WidgetTextAreaField(m_notePage);
+    m_note->setObjectName(QStringLiteral("clipEditorNote"));
+    noteLayout->addWidget(m_note, 1);
     m_body->addWidget(m_notePage);
 
     // The unlock prompt of a locked clip whose text is hidden.
@@ -172,25 +180,33 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
     boxLayout->setSpacing(10);
     auto *unlockText =
         new QLabel(QStringLiteral("Please enter your password to unlock the clip"), m_unlockBox);
+    unlockText->setObjectName(QStringLiteral("unlockText"));
     unlockText->setWordWrap(true);
     unlockText->setAlignment(Qt::AlignCenter);
     unlockText->setStyleSheet(QStringLiteral("color: grey; font-size: 15pt;"));
-    m_password = new QLineEdit(m_unlockBox);
-    m_password->setObjectName(QStringLiteral("clipEditorPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(QStringLiteral("Enter your password"));
-    m_password->setMinimumHeight(36);
-    m_passwordError = new QLabel(m_unlockBox);
-    m_passwordError->setStyleSheet(QStringLiteral("color: #F44336; font-size: 9pt;"));
-    m_passwordError->hide();
+    // A wrapped label asks for its height at the box's width; it must never be squeezed.
+    unlockText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_passwordField = new WidgetLockedTextField(
+        QStringLiteral("Enter your password"),
+        [](const std::optional<QString> &text) {
+            return validatePassword(text.value_or(QString()));
+        },
+        true, {}, m_unlockBox);
+    m_passwordField->setObjectName(QStringLiteral("clipEditorPassword"));
+    m_password = m_passwordField->controller();
+    m_password->setAccessibleName(QStringLiteral("Password"));
+    m_password->setAccessibleDescription(
+        QStringLiteral("Your account password, to unlock the clip"));
+    m_passwordError = m_passwordField->errorLabel();
     m_submit = new QPushButton(QStringLiteral("Submit"), m_unlockBox);
     m_submit->setCursor(Qt::PointingHandCursor);
+    m_submit->setAccessibleName(QStringLiteral("Unlock"));
+    m_submit->setAccessibleDescription(QStringLiteral("Unlocks the clip with the password"));
     m_submit->setMinimumHeight(36);
     m_submit->setStyleSheet(QStringLiteral("QPushButton { background: #7ACB00; color: white; "
                                            "font-size: 14pt; border: none; border-radius: 4px; }"));
     boxLayout->addWidget(unlockText);
-    boxLayout->addWidget(m_password);
-    boxLayout->addWidget(m_passwordError);
+    boxLayout->addWidget(m_passwordField);
     boxLayout->addWidget(m_submit);
     unlockLayout->addWidget(m_unlockBox, 0, Qt::AlignHCenter);
     unlockLayout->addStretch(1);
@@ -208,8 +224,18 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
         shortcut->setContext(Qt::WindowShortcut);
     connect(m_newClipShortcut, &QShortcut::activated, this, [this] {
         if (isCovered() || showsUnlockPrompt()) return;
-        newClip();
-        m_note->setFocus(Qt::ShortcutFocusReason);
+        QPointer<ScreenClipEditor> self = this;
+        auto startOver = [self] {
+            if (!self) return;
+            self->newClip();
+            self->m_note->setFocus(Qt::ShortcutFocusReason);
+        };
+        if (!hasUnsavedNote()) {
+            startOver();
+            return;
+        }
+        ClipConfirmPrompt::open(QStringLiteral("Discard the unsaved note?"),
+                                QStringLiteral("Discard"), startOver);
     });
     connect(m_saveShortcut, &QShortcut::activated, this, [this] {
         if (!isCovered() && !showsUnlockPrompt()) saveClip();
@@ -236,6 +262,17 @@ bool ScreenClipEditor::showsUnlockPrompt() const {
     return m_locked && m_hidden;
 }
 
+bool ScreenClipEditor::hasUnsavedNote() const {
+    if (showsUnlockPrompt()) return false;
+    const QString typed = m_note->toPlainText().trimmed();
+    if (m_mode == Mode::Add || !m_currentClip) return !typed.isEmpty();
+    // An unlocked clip is compared with its unlocked text, not with the title the lists know.
+    const QString stored = m_locked && m_editorProvider
+                               ? m_editorProvider->unlockedClipText
+                               : m_currentClip->content.value_or(QString());
+    return typed != stored.trimmed();
+}
+
 QToolButton *ScreenClipEditor::buildMenuItem(const QString &tooltip, const QString &picture,
                                              std::function<void()> action) {
     auto *item = new QToolButton(this);
@@ -250,7 +287,12 @@ QToolButton *ScreenClipEditor::buildMenuItem(const QString &tooltip, const QStri
 
 void ScreenClipEditor::setMenuItem(QToolButton *item, const QString &tooltip,
                                    const QString &picture) {
-    item->setToolTip(tooltip);
+    // A screen reader hears what the tooltip says; the tooltip adds the key that does the same.
+    item->setAccessibleName(tooltip.trimmed());
+    const QString keys = item->property("shortcutText").toString();
+    item->setToolTip(keys.isEmpty()
+                         ? tooltip
+                         : tooltip.trimmed() + QStringLiteral(" (") + keys + QStringLiteral(")"));
     if (item->property("picture").toString() != picture) {
         item->setIcon(QIcon(picturePath(picture)));
         item->setProperty("picture", picture);
@@ -307,7 +349,7 @@ void ScreenClipEditor::applyState() {
     for (QToolButton *item : menuItems())
         item->setVisible(!prompt);
     m_body->setCurrentWidget(prompt ? m_unlockPage : m_notePage);
-    if (!prompt) m_passwordError->hide();
+    if (!prompt) m_passwordField->clearError();
 
     const bool hasText = !m_note->toPlainText().trimmed().isEmpty();
     setMenuItem(m_copyItem, QStringLiteral("Copy Clip"),
@@ -344,7 +386,11 @@ void ScreenClipEditor::applyTheme() {
 void ScreenClipEditor::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const int windowWidth = window() ? window()->width() : width();
-    m_unlockBox->setFixedWidth(qMax(200, int(windowWidth * 0.3)));
+    const int boxWidth = qMax(200, int(windowWidth * 0.3));
+    m_unlockBox->setFixedWidth(boxWidth);
+    // The wrapped question gets the height it needs at that width, never less.
+    if (auto *text = m_unlockBox->findChild<QLabel *>(QStringLiteral("unlockText")))
+        text->setMinimumHeight(text->heightForWidth(boxWidth) + 4);
 }
 
 bool ScreenClipEditor::isCovered() const {
@@ -456,6 +502,11 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
                 if (locked && provider.clip == target) provider.unlockedClipText = noteText;
                 overlay.close();
                 Utils::showDefaultAlert(QStringLiteral("Clip Updated Successfully!"), false);
+                // The padlock, its tooltip and the favourite mark show the clip as now saved.
+                if (self) {
+                    m_redrawPending = true;
+                    redrawNow();
+                }
             }
             if (favouriteRefused) {
                 if (self) {
@@ -574,12 +625,7 @@ std::optional<QString> ScreenClipEditor::validatePassword(const QString &text) {
 
 QCoro::Task<> ScreenClipEditor::unlockClip() {
     QPointer<ScreenClipEditor> self = this;
-    if (const std::optional<QString> error = validatePassword(m_password->text())) {
-        m_passwordError->setText(*error);
-        m_passwordError->show();
-        co_return;
-    }
-    m_passwordError->hide();
+    if (!m_passwordField->validate()) co_return;
     const ModelClipDetails result = co_await callViewEncryptedClipsAPI();
     if (!self || !result.id) co_return;
     scheduleRedraw();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/model_clip_details.h"
+#include "widgets/form_fields.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,9 @@ class ScreenClipEditor : public QWidget {
     bool isFavourite() const { return m_favourite; }
     // Whether the unlock prompt, rather than the bar and the note, is shown.
     bool showsUnlockPrompt() const;
+    // Whether the note holds text that Ctrl+N would throw away: a new note with text, or a
+    // stored clip whose text was changed.
+    bool hasUnsavedNote() const;
 
     // The bar's actions.
     void copyClip();
@@ -119,11 +123,12 @@ class ScreenClipEditor : public QWidget {
     QToolButton *m_saveItem = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_notePage = nullptr;
-    QPlainTextEdit *m_note = nullptr;
+    WidgetTextAreaField *m_note = nullptr;
     QLabel *m_copiedVia = nullptr;
     QLabel *m_date = nullptr;
     QWidget *m_unlockPage = nullptr;
     QWidget *m_unlockBox = nullptr;
+    WidgetLockedTextField *m_passwordField = nullptr;
     QLineEdit *m_password = nullptr;
     QLabel *m_passwordError = nullptr;
     QPushButton *m_submit = nullptr;

@@ -1,0 +1,50 @@
+#include "screens/home/clips/clip_confirm_prompt.h"
+
+#include "core/app_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ClipConfirmPrompt::ClipConfirmPrompt(const QString &question, const QString &confirmText,
+                                     std::function<void()> onConfirm, QWidget *parent)
+    : DialogFrame(0.4, parent), m_onConfirm(std::move(onConfirm)) {
+    setObjectName(QStringLiteral("clipConfirmPrompt"));
+    setAccessibleName(question);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 18);
+    layout->setSpacing(22);
+    layout->addWidget(makeDialogHeading(question, this));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    m_cancel = makeDialogButton(QStringLiteral("Cancel"), DialogButtonRole::Cancel, this);
+    m_confirm = makeDialogButton(confirmText, DialogButtonRole::Destructive, this);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_confirm);
+    layout->addLayout(buttons);
+    // The safe answer has the keyboard: Enter right away keeps the note.
+    setFocusProxy(m_cancel);
+
+    connect(m_cancel, &QPushButton::clicked, this, [] {
+        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    });
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        // The prompt goes away with the pop; the action may open routes of its own.
+        std::function<void()> action = m_onConfirm;
+        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        if (action) action();
+    });
+}
+
+ClipConfirmPrompt *ClipConfirmPrompt::open(const QString &question, const QString &confirmText,
+                                           std::function<void()> onConfirm) {
+    Navigator *navigator = appContext().navigator();
+    if (!navigator) return nullptr;
+    auto *prompt = new ClipConfirmPrompt(question, confirmText, std::move(onConfirm));
+    navigator->push(prompt, routeOptions);
+    return prompt;
+}
