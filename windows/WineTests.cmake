@@ -17,16 +17,18 @@ add_test(NAME windows_cross_build
          COMMAND ${CMAKE_SOURCE_DIR}/windows/cross_build.sh ${CMAKE_SOURCE_DIR}
                  ${RELAVO_WINDOWS_BUILD_DIR} ${RELAVO_ASSETS_OUT}/images/logoNew.ico
                  ${RELAVO_PRODUCT_VERSION} "${_qt_headers}")
-set_tests_properties(windows_cross_build PROPERTIES FIXTURES_SETUP windows_build TIMEOUT 1200)
+set_tests_properties(windows_cross_build PROPERTIES FIXTURES_SETUP windows_build TIMEOUT 1200
+  LABELS windows)
 
 add_test(NAME wine_prefix COMMAND ${_wine_run} ${RELAVO_WINE_PREFIX} boot)
 set_tests_properties(wine_prefix PROPERTIES
-  FIXTURES_SETUP wine_prefix SKIP_RETURN_CODE 77 TIMEOUT 600)
+  FIXTURES_SETUP wine_prefix SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS windows)
 
 foreach(program host_tests platform_tests)
   add_test(NAME wine_${program}
            COMMAND ${_wine_run} ${RELAVO_WINE_PREFIX} run
                    ${RELAVO_WINDOWS_BUILD_DIR}/tests/${program}.exe)
   set_tests_properties(wine_${program} PROPERTIES
-    FIXTURES_REQUIRED "windows_build;wine_prefix" SKIP_RETURN_CODE 77 TIMEOUT 900)
+    FIXTURES_REQUIRED "windows_build;wine_prefix" SKIP_RETURN_CODE 77 TIMEOUT 900
+    LABELS windows)
 endforeach()

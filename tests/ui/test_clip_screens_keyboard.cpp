@@ -178,9 +178,15 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
     // Copy the first clip from the list: Tab to the list, Ctrl+C.
     ASSERT_TRUE(tabTo([&](QWidget *w) { return w == view; }));
     ASSERT_TRUE(view->currentIndex().isValid()) << "the focused list shows a focused tile";
-    const int first = view->currentIndex().row();
-    const ClipRef firstClip =
-        appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All).at(first);
+    // The newest clip (on top) is locked; the arrow keys move down to the oldest, a plain one.
+    const QList<ClipRef> &listed =
+        appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
+    const int first = int(listed.size()) - 1;
+    for (int step = 0; step < 10 && view->currentIndex().row() != first; ++step)
+        press(Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), first);
+    const ClipRef firstClip = listed.at(first);
+    ASSERT_FALSE(firstClip->isEncrypted.value_or(false));
     press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(ClipboardWatcher::readText(), firstClip->content.value_or(QString()));
 

@@ -340,7 +340,9 @@ void ScreenClipEditor::loadClip() {
         }
         provider.isClipChanged = false;
     }
-    if (m_note->toPlainText() != note) m_note->setPlainText(note);
+    // A note that differs only in the blanks the service trims is left as typed (and its cursor
+    // where it was): a save must not rewrite what the user sees.
+    if (m_note->toPlainText().trimmed() != note.trimmed()) m_note->setPlainText(note);
 }
 
 void ScreenClipEditor::applyState() {
