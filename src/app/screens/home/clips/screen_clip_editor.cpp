@@ -380,9 +380,11 @@ void ScreenClipEditor::applyState() {
 
 void ScreenClipEditor::applyTheme() {
     const bool dark = appContext().themeProvider().isDark();
-    QPalette palette = m_bar->palette();
-    palette.setColor(QPalette::Window, dark ? Styles::darkDialogColor : QColor(Qt::white));
-    m_bar->setPalette(palette);
+    // A style sheet, not the palette: the application's style sheet would otherwise paint the
+    // bar white in the dark theme.
+    const QColor background = dark ? Styles::darkDialogColor : QColor(Qt::white);
+    m_bar->setStyleSheet(
+        QStringLiteral("#clipEditorBar { background: %1; }").arg(background.name()));
 }
 
 void ScreenClipEditor::resizeEvent(QResizeEvent *event) {
