@@ -23,6 +23,7 @@
 #include "services/socket_service.h"
 
 #include <QJsonArray>
+#include <QTimer>
 #include <QJsonDocument>
 
 AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
@@ -53,7 +54,12 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
 
     // Copies that waited for the service go out as soon as it answers anything.
     ClipOutbox &outbox = ClipOutbox::instance();
-    connect(&outbox, &ClipOutbox::delivered, this, &ClipCapture::onUploaded);
+    connect(&outbox, &ClipOutbox::delivered, this,
+            [this](const ModelClipDetails &clip, const APIDataResponse &response) {
+                ClipCapture::onUploaded(clip, response);
+                SocketIoClient *socket = SocketService::instance().socket();
+                if (!socket || !socket->isConnected()) m_reloadWhenUp = true;
+            });
     RequestPipeline::setAnswerListener([] { ClipOutbox::instance().flushSoon(); });
 }
 
@@ -104,12 +110,21 @@ void AppRoot::showChecker() {
     if (!routes) return;
     auto *checker = new AuthChecker;
     m_checker = checker;
-    connect(checker, &AuthChecker::mainFrameShown, this, [] {
+    connect(checker, &AuthChecker::mainFrameShown, this, [this] {
         SocketService &channel = SocketService::instance();
         channel.connectSocket();
-        if (SocketIoClient *socket = channel.socket())
+        if (SocketIoClient *socket = channel.socket()) {
             connect(socket, &SocketIoClient::connected, &ClipOutbox::instance(),
                     &ClipOutbox::flushSoon, Qt::UniqueConnection);
+            // Copies that went out before the first connection were announced to nobody. After
+            // the channel's own handling, so that a reconnection's reload also covers them.
+            connect(socket, &SocketIoClient::connected, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    if (m_reloadWhenUp)
+                        startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages"));
+                });
+            });
+        }
         // Copies kept before a restart.
         ClipOutbox::instance().flushSoon();
     });
@@ -147,6 +162,7 @@ QList<ClipRef> withFirstPage(const QList<ClipRef> &shown, const QList<ClipRef> &
 QCoro::Task<> AppRoot::reloadFirstPages() {
     // Clips announced while the channel was down never arrive as events: the first pages are
     // asked for again. What is shown stays until each answer is in.
+    m_reloadWhenUp = false;
     QPointer<AppRoot> self = this;
     const quint64 session = m_sessionGeneration;
     const APIDataResponse all = co_await APIService::getClips(0, QString());
@@ -164,6 +180,7 @@ QCoro::Task<> AppRoot::reloadFirstPages() {
 void AppRoot::onSignedOut(SignOutCause cause) {
     qCInfo(lcApp) << "signed out, cause" << int(cause);
     ++m_sessionGeneration;
+    m_reloadWhenUp = false;
     RequestPipeline::delayedSignOutTimer().stop();
     SocketService::instance().close();
     ClipOutbox::instance().clear();

@@ -49,4 +49,6 @@ class AppRoot : public QObject {
     QPointer<AuthChecker> m_checker;
     // Raised at every sign-out, so that an answer for the old session is not shown in the next.
     quint64 m_sessionGeneration = 0;
+    // A waiting copy reached the service while the channel was down: its announcement was missed.
+    bool m_reloadWhenUp = false;
 };
