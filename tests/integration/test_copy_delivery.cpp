@@ -66,17 +66,8 @@ class CopyDeliveryTest : public testing::Test {
         });
     }
 
-    QStringList uploadedTexts() {
-        QStringList texts;
-        for (const Json &request : client.requests())
-            if (request.value("path", "") == "/api/Clip/Insert")
-                texts << QString::fromStdString(request["body"].value("Content", ""));
-        return texts;
-    }
-
-    bool uploaded(const QString &text) {
-        return QTest::qWaitFor([&] { return uploadedTexts().contains(text); }, 10000);
-    }
+    QStringList uploadedTexts() { return client.insertedTexts(); }
+    bool uploaded(const QString &text) { return client.waitForInsert(text); }
 
     // The account's stored clip texts, oldest first.
     QStringList storedTexts() {

@@ -9,6 +9,7 @@
 #include "entry/app_root.h"
 #include "utils/device_string.h"
 
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
@@ -84,4 +85,16 @@ Json SignedInClient::requests() {
 
 void SignedInClient::clearRequests() {
     m_service.dev("DELETE", "/dev/requests");
+}
+
+QStringList SignedInClient::insertedTexts() {
+    QStringList texts;
+    for (const nlohmann::ordered_json &request : requests())
+        if (request.value("path", "") == "/api/Clip/Insert")
+            texts << QString::fromStdString(request["body"].value("Content", ""));
+    return texts;
+}
+
+bool SignedInClient::waitForInsert(const QString &text) {
+    return QTest::qWaitFor([&] { return insertedTexts().contains(text); }, 10000);
 }

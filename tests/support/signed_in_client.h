@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "support/stand_in_service.h"
 
 #include <QString>
@@ -39,6 +41,10 @@ class SignedInClient {
     nlohmann::ordered_json storedClips();
     // The /api requests the service received since the last clearRequests().
     nlohmann::ordered_json requests();
+    // The texts of the clips this client has asked the service to insert, oldest first.
+    QStringList insertedTexts();
+    // Waits until the service has been asked to insert this text.
+    bool waitForInsert(const QString &text);
     void clearRequests();
 
   private:

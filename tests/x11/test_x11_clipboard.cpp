@@ -52,17 +52,8 @@ class X11ClipboardTest : public testing::Test {
         runTask(capture->loadAutoCopyEnabled());
     }
 
-    QStringList uploadedTexts() {
-        QStringList texts;
-        for (const Json &request : client.requests())
-            if (request.value("path", "") == "/api/Clip/Insert")
-                texts << QString::fromStdString(request["body"].value("Content", ""));
-        return texts;
-    }
-
-    bool uploaded(const QString &text) {
-        return QTest::qWaitFor([&] { return uploadedTexts().contains(text); }, 10000);
-    }
+    QStringList uploadedTexts() { return client.insertedTexts(); }
+    bool uploaded(const QString &text) { return client.waitForInsert(text); }
 
     SignedInClient client;
     ClipboardWatcher watcher;
