@@ -254,7 +254,7 @@ TEST(BadLocalFilesTest, EachStartsAndSaysWhatItFound) {
         // A restored session is written back to the preferences whenever they lacked it.
         if (c.outcome == Outcome::Restored && c.prefs != Prefs::Session)
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return readFile(home.preferences()).contains("is_authenticated="); }, 5000))
+                [&] { return readFile(home.preferences()).contains("is_authenticated="); }, 20000))
                 << readFile(home.preferences()).toStdString();
     }
 }

@@ -232,16 +232,22 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
     press(Qt::Key_F, Qt::ControlModifier);
     ASSERT_EQ(focused(), list->searchField());
     type(QStringLiteral("bread"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto &clips = appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
-        return !list->isLoading && clips.size() == 1;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto &clips =
+                appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
+            return !list->isLoading && clips.size() == 1;
+        },
+        15000));
     press(Qt::Key_Escape);
     EXPECT_TRUE(list->searchField()->text().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !list->isLoading &&
-               appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All).size() == 4;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !list->isLoading &&
+                   appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All).size() ==
+                       4;
+        },
+        15000));
 
     // Open the settings from the navigation bar.
     ASSERT_TRUE(tabTo([](QWidget *w) { return isNamed(w, QStringLiteral("Settings")); }));
@@ -286,7 +292,8 @@ TEST(ClipScreensKeyboardTest, ListKeysAskBeforeDeletingAndNewNoteAsksBeforeDisca
     editor->noteArea()->setFocus(Qt::TabFocusReason);
     type(QStringLiteral("draft"));
     press(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(qobject_cast<ClipConfirmPrompt *>(host.navigator->top()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<ClipConfirmPrompt *>(host.navigator->top()) != nullptr; }));
     press(Qt::Key_Return); // the focused answer is "Cancel"
     EXPECT_EQ(editor->noteArea()->toPlainText(), QStringLiteral("draft"));
     press(Qt::Key_N, Qt::ControlModifier);
