@@ -146,10 +146,18 @@ TEST_F(ClipListsTest, EveryKeystrokeSendsAFirstPageSearchWithTheTextSoFar) {
         ASSERT_TRUE(idle(view));
         const auto sent = fetches();
         ASSERT_EQ(sent.size(), size_t(typed.size()));
-        for (int i = 0; i < typed.size(); ++i) {
-            EXPECT_EQ(sent[i].page, 0);
-            EXPECT_EQ(sent[i].value, typed.left(i + 1));
+        // The fetches travel on parallel connections, so they may reach the service in any order.
+        QStringList texts;
+        for (const auto &fetch : sent) {
+            EXPECT_EQ(fetch.page, 0);
+            texts << fetch.value;
         }
+        QStringList expected;
+        for (int i = 0; i < typed.size(); ++i)
+            expected << typed.left(i + 1);
+        texts.sort();
+        expected.sort();
+        EXPECT_EQ(texts, expected);
         delete view;
     }
 }
