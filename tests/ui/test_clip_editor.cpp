@@ -522,7 +522,7 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
          {"Text copied to clipboard!"},
          std::nullopt,
          edit,
-         "first clip",
+         " edited copy ", // copying keeps the unsaved edit on screen
          true,
          0},
         {"new clip",
@@ -676,6 +676,41 @@ TEST(ClipEditorTest, BarFollowsTheNoteAsOfTheLastRedraw) {
     EXPECT_FALSE(editor.dateLabel()->text().isEmpty());
 }
 
+// Redraws come from every list change (a clip deleted or added on another device); only a change
+// of the stored text the note shows may replace what the user is typing.
+TEST(ClipEditorTest, TypingSurvivesRedrawsThatLeaveTheStoredTextAlone) {
+    SignedInClient client;
+    ASSERT_TRUE(client.start(clips({"first clip"})));
+    EditorHarness harness(client);
+    ScreenClipEditor &editor = *harness.editor;
+    ClipEditorProvider &provider = appContext().clipEditorProvider();
+    auto redraw = [&] {
+        provider.refreshEditor(true);
+        editor.redrawNow();
+    };
+
+    QTest::keyClicks(editor.noteArea(), QStringLiteral("a new draft"));
+    redraw();
+    EXPECT_EQ(editor.noteArea()->toPlainText(), QStringLiteral("a new draft"));
+
+    harness.open(QStringLiteral("first clip"));
+    EXPECT_EQ(editor.noteArea()->toPlainText(), QStringLiteral("first clip"));
+    editor.noteArea()->setPlainText(QStringLiteral("first clip, edited"));
+    redraw();
+    EXPECT_EQ(editor.noteArea()->toPlainText(), QStringLiteral("first clip, edited"));
+
+    // The clip edited elsewhere: the note shows the new stored text.
+    provider.clip->content = QStringLiteral("changed on a phone");
+    redraw();
+    EXPECT_EQ(editor.noteArea()->toPlainText(), QStringLiteral("changed on a phone"));
+
+    // Another clip, or a new note, always loads, even when its text equals the last one loaded.
+    editor.noteArea()->setPlainText(QStringLiteral("typed again"));
+    provider.setClip(nullptr);
+    editor.redrawNow();
+    EXPECT_TRUE(editor.noteArea()->toPlainText().isEmpty());
+}
+
 TEST(ClipEditorTest, KeysWorkWhileTheEditorIsShownAndUncovered) {
     SignedInClient client;
     ASSERT_TRUE(client.start(clips({"first clip"})));
@@ -695,8 +730,10 @@ TEST(ClipEditorTest, KeysWorkWhileTheEditorIsShownAndUncovered) {
     editor.noteArea()->setPlainText(QStringLiteral("copied by keys"));
     press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(ClipboardWatcher::readText(), QStringLiteral("copied by keys"));
+    EXPECT_EQ(editor.noteArea()->toPlainText(), QStringLiteral("copied by keys"));
 
-    // Ctrl+N starts a new note with the focus in it; Ctrl+S saves it.
+    // With the edit undone, Ctrl+N starts a new note with the focus in it; Ctrl+S saves it.
+    editor.noteArea()->setPlainText(QStringLiteral("first clip"));
     press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(editor.mode(), ScreenClipEditor::Mode::Add);
     EXPECT_TRUE(editor.noteArea()->hasFocus());

@@ -9,6 +9,7 @@
 #include "screens/home/clips/screen_clip_section.h"
 #include "screens/home/clips/screen_fav_clips_view.h"
 #include "services/api_service.h"
+#include "services/request_pipeline.h"
 #include "services/socket_service.h"
 #include "support/run_task.h"
 #include "support/signed_in_client.h"
@@ -175,6 +176,29 @@ TEST_F(ClipListsTest, SearchResultsReplaceTheList) {
     EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("cats & dogs"));
     EXPECT_EQ(all->listView()->model()->rowCount(), 1);
     delete view;
+}
+
+// A slow answer for an older text must not replace the list of the text typed since.
+TEST_F(ClipListsTest, ALateAnswerForAnOlderSearchTextIsDropped) {
+    startClient({{"clips", {"cats & dogs", "a b", "other"}}});
+    auto *all = showList<ScreenAllClipsView>();
+    ASSERT_TRUE(idle(all));
+    ASSERT_EQ(client.service()
+                  .dev("POST", QStringLiteral("/dev/fault"),
+                       Json{{"path", "/api/Clip/Select/List"}, {"kind", "delay"}, {"delayMs", 600}})
+                  .status,
+              200);
+    int answers = 0;
+    RequestPipeline::setAnswerListener([&answers] { ++answers; });
+    QTest::keyClicks(all->searchField(), QStringLiteral("z")); // held back by the service
+    QTest::keyClick(all->searchField(), Qt::Key_Backspace);    // answered at once
+    const bool bothAnswered = QTest::qWaitFor([&] { return answers == 2; });
+    RequestPipeline::setAnswerListener({});
+    ASSERT_TRUE(bothAnswered);
+    ASSERT_TRUE(idle(all));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(appContext().clipBoardProvider().allClips().size(), 3);
+    EXPECT_EQ(all->listView()->model()->rowCount(), 3);
 }
 
 TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {

@@ -150,7 +150,7 @@ class ClipScreensHost : public AccountHost {
 };
 } // namespace
 
-TEST(ClipScreensKeyboardTest, DISABLED_SignInCopyOpenLockUnlockSearchAndSettingsWithKeysOnly) {
+TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysOnly) {
     AccountHost host;
     ASSERT_TRUE(host.start());
     host.window->resize(900, 600);
@@ -255,7 +255,7 @@ TEST(ClipScreensKeyboardTest, DISABLED_SignInCopyOpenLockUnlockSearchAndSettings
     EXPECT_EQ(appContext().responsiveUiProvider().settingMenuIndex, 2);
 }
 
-TEST(ClipScreensKeyboardTest, DISABLED_ListKeysAskBeforeDeletingAndNewNoteAsksBeforeDiscarding) {
+TEST(ClipScreensKeyboardTest, ListKeysAskBeforeDeletingAndNewNoteAsksBeforeDiscarding) {
     ClipScreensHost host;
     ScreenNavigation *frame = host.startSignedIn(QSize(900, 600));
     ASSERT_TRUE(frame);

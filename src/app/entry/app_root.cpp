@@ -55,11 +55,18 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
     // Copies that waited for the service go out as soon as it answers anything.
     ClipOutbox &outbox = ClipOutbox::instance();
     connect(&outbox, &ClipOutbox::delivered, this,
-            [this](const ModelClipDetails &clip, const APIDataResponse &response) {
+            [](const ModelClipDetails &clip, const APIDataResponse &response) {
                 ClipCapture::onUploaded(clip, response);
-                SocketIoClient *socket = SocketService::instance().socket();
-                if (!socket || !socket->isConnected()) m_reloadWhenUp = true;
             });
+    // Their announcements may have reached nobody: the channel was down, or up but not yet
+    // registered at the service. The first pages are asked for once the channel is up.
+    connect(&outbox, &ClipOutbox::drained, this, [this] {
+        SocketIoClient *socket = SocketService::instance().socket();
+        if (socket && socket->isConnected())
+            startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages"));
+        else
+            m_reloadWhenUp = true;
+    });
     RequestPipeline::setAnswerListener([] { ClipOutbox::instance().flushSoon(); });
 }
 

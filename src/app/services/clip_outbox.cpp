@@ -157,6 +157,7 @@ QCoro::Task<> ClipOutbox::flush() {
         ~Done() { flag = false; }
     } done{m_flushing};
 
+    bool deliveredAny = false;
     while (!m_entries.isEmpty()) {
         const auto session = Session::current();
         if (!session || !session->user || !session->user->id) break;
@@ -191,13 +192,15 @@ QCoro::Task<> ClipOutbox::flush() {
             save();
             emit entriesChanged();
         }
-        if (upload.response.isSuccess())
+        if (upload.response.isSuccess()) {
+            deliveredAny = true;
             emit delivered(clip, upload.response);
-        else
+        } else
             qCInfo(lcSync) << "clip outbox: the service refused a waiting copy";
     }
     if (m_entries.isEmpty()) {
         m_retry.stop();
         m_failedAttempts = 0;
+        if (deliveredAny) emit drained();
     }
 }

@@ -65,6 +65,8 @@ class ClipOutbox : public QObject {
   signals:
     // The service took a waiting copy.
     void delivered(const ModelClipDetails &clip, const APIDataResponse &response);
+    // A flush delivered copies and left nothing waiting.
+    void drained();
     void entriesChanged();
 
   private:

@@ -229,9 +229,12 @@ QCoro::Task<> ClipListPage::fetchPage() {
     rebuild();
     const QString text = m_search->text();
     const int page = pageCounter;
+    // Fetches travel on parallel connections and may be answered out of order: only the latest
+    // one (the text the search field holds now) may fill the list.
+    const quint64 fetch = ++m_latestFetch;
     try {
         const APIDataResponse response = co_await callService(page, text);
-        if (!self) co_return;
+        if (!self || fetch != m_latestFetch) co_return;
         if (response.isSuccess()) {
             QList<ClipRef> received;
             if (response.content && response.content->is_array()) {
@@ -247,6 +250,7 @@ QCoro::Task<> ClipListPage::fetchPage() {
             ++pageCounter;
         }
     } catch (const std::exception &error) {
+        if (self && fetch != m_latestFetch) co_return;
         Failure::handle(operationName(), error);
     }
     if (!self) co_return;

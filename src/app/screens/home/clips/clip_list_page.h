@@ -82,6 +82,7 @@ class ClipListPage : public QWidget {
     void rebuildChrome();
 
     ClipBoardProvider::Section m_section;
+    quint64 m_latestFetch = 0; // raised by every fetch; older answers are dropped
     ClipListModel *m_model = nullptr;
     WidgetSearchTextformField *m_searchField = nullptr;
     QLineEdit *m_search = nullptr;

@@ -324,7 +324,8 @@ void ScreenClipEditor::loadClip() {
     else if (m_currentClip)
         note = m_currentClip->content.value_or(QString());
     if (m_locked) m_password->clear();
-    if (provider.isClipChanged) {
+    const bool clipChanged = provider.isClipChanged;
+    if (clipChanged) {
         // A text unlocked for one clip must never show, or be saved, under another.
         provider.unlockedClipText.clear();
         if (!m_currentClip || !m_currentClip->id) {
@@ -340,9 +341,13 @@ void ScreenClipEditor::loadClip() {
         }
         provider.isClipChanged = false;
     }
-    // A note that differs only in the blanks the service trims is left as typed (and its cursor
-    // where it was): a save must not rewrite what the user sees.
-    if (m_note->toPlainText().trimmed() != note.trimmed()) m_note->setPlainText(note);
+    // The note follows the stored text when that text changes (another clip, an edit from another
+    // device, an unlock); a redraw for anything else keeps what the user is typing. A note that
+    // differs only in the blanks the service trims is left as typed (and its cursor where it was):
+    // a save must not rewrite what the user sees.
+    const bool reload = clipChanged || note != m_loadedNote;
+    m_loadedNote = note;
+    if (reload && m_note->toPlainText().trimmed() != note.trimmed()) m_note->setPlainText(note);
 }
 
 void ScreenClipEditor::applyState() {

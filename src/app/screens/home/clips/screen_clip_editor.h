@@ -124,6 +124,7 @@ class ScreenClipEditor : public QWidget {
     QStackedWidget *m_body = nullptr;
     QWidget *m_notePage = nullptr;
     WidgetTextAreaField *m_note = nullptr;
+    QString m_loadedNote; // the stored text the note was last loaded from
     QLabel *m_copiedVia = nullptr;
     QLabel *m_date = nullptr;
     QWidget *m_unlockPage = nullptr;
