@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
@@ -70,10 +71,33 @@ int &inFlight() {
     return count;
 }
 
-// Lives as long as the application; replies must never outlive the manager that made them.
+// Set once the application object is going: no exchange starts any more.
+bool &closing() {
+    static bool value = false;
+    return value;
+}
+
+// Owns the network manager for as long as the application lives. When the application object
+// goes, the exchanges still in flight are aborted first, so that each waiting coroutine is
+// answered (with a quiet fault) and finishes instead of waiting for ever on a deleted reply.
+class NetworkOwner : public QObject {
+  public:
+    using QObject::QObject;
+    ~NetworkOwner() override {
+        closing() = true;
+        QList<QPointer<QNetworkReply>> replies;
+        for (QNetworkReply *reply : manager.findChildren<QNetworkReply *>())
+            replies.append(reply);
+        for (const QPointer<QNetworkReply> &reply : replies)
+            if (reply && !reply->isFinished()) reply->abort();
+    }
+    QNetworkAccessManager manager;
+};
+
+// Replies must never outlive the manager that made them.
 QNetworkAccessManager &network() {
-    static auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
+    static auto *owner = new NetworkOwner(QCoreApplication::instance());
+    return owner->manager;
 }
 
 struct DeleteLater {
@@ -194,6 +218,7 @@ QString errorName(QNetworkReply::NetworkError error) {
 // every HTTP status is an answer.
 QCoro::Task<Answer> exchange(QNetworkRequest request, QByteArray method,
                              std::optional<QByteArray> body) {
+    if (closing()) throw RequestFault("the application is closing");
     QNetworkAccessManager &manager = network();
     QNetworkReply *started = nullptr;
     if (method == "GET")
@@ -382,6 +407,11 @@ QCoro::Task<Delivery> deliver(Operation operation) {
         }
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
+        if (closing()) {
+            // Nobody is left to tell; the caller sees the empty response.
+            qCInfo(lcNet).noquote() << operation.name << "ended:" << message;
+            co_return delivery;
+        }
         qCWarning(lcNet).noquote() << operation.name << "failed:" << message;
         const bool quiet = !delivery.reached && operation.quietWhenUnreachable;
         if (operation.reportsFaults && !quiet) {
@@ -389,6 +419,7 @@ QCoro::Task<Delivery> deliver(Operation operation) {
             Utils::showDefaultAlert();
         }
     } catch (...) {
+        if (closing()) co_return delivery;
         qCWarning(lcNet).noquote() << operation.name << "failed with an unknown fault";
         if (operation.reportsFaults && (delivery.reached || !operation.quietWhenUnreachable)) {
             ExceptionSendingService::report(operation.name, QStringLiteral("unknown fault"), where);
