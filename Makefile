@@ -29,7 +29,8 @@ bench: build
 	@env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1920x1080x24" sh -c \
 	  '$(CURDIR)/$(BUILD_DIR)/bench/bench_clip_list && \
 	   $(CURDIR)/$(BUILD_DIR)/bench/bench_event_to_row && \
-	   $(CURDIR)/$(BUILD_DIR)/bench/bench_idle_wakeups'
+	   $(CURDIR)/$(BUILD_DIR)/bench/bench_idle_wakeups && \
+	   $(CURDIR)/$(BUILD_DIR)/bench/bench_copy_to_request'
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_sync_latency
 
 test-asan: bootstrap

@@ -32,10 +32,12 @@ QElapsedTimer benchClock;
 class TimedList : public ClipListView {
   public:
     using ClipListView::ClipListView;
+    qint64 paintStartNs = -1;
     qint64 paintedAtNs = -1;
 
   protected:
     void paintEvent(QPaintEvent *event) override {
+        paintStartNs = benchClock.nsecsElapsed();
         ClipListView::paintEvent(event);
         paintedAtNs = benchClock.nsecsElapsed();
     }
@@ -82,10 +84,14 @@ int main(int argc, char **argv) {
         peer->sendTextMessage(QStringLiteral("40"));
     });
     SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    qint64 receivedNs = -1;
+    qint64 handledNs = -1;
     QObject::connect(
         &client, &SocketIoClient::eventReceived,
-        [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
+        [&](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
+            receivedNs = benchClock.nsecsElapsed();
             if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+            handledNs = benchClock.nsecsElapsed();
         });
     client.open();
     if (!spinUntil([&] { return client.isConnected() && peer; }, 5000)) return 1;
@@ -98,7 +104,7 @@ int main(int argc, char **argv) {
 
     // Only a paint after the row arrived counts.
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { list.paintedAtNs = -1; });
-    std::vector<double> samples;
+    std::vector<double> samples, toReceived, toHandled, toPaintStart;
     for (int i = 0; i < rounds; ++i) {
         const QString frame =
             QStringLiteral(
@@ -112,10 +118,17 @@ int main(int argc, char **argv) {
         if (!spinUntil([&] { return list.paintedAtNs >= 0 && model.clipCount() == i + 1; }, 5000))
             continue;
         samples.push_back((list.paintedAtNs - start) / 1e6);
+        toReceived.push_back((receivedNs - start) / 1e6);
+        toHandled.push_back((handledNs - start) / 1e6);
+        toPaintStart.push_back((list.paintStartNs - start) / 1e6);
     }
     const bench::Spread figures = bench::spread(samples);
     std::printf("Cliplistener frame -> row painted (%zu rounds; p99 %.3f ms)\n", samples.size(),
                 figures.p99);
+    std::printf("  medians: frame decoded %.3f ms, holder and model done %.3f ms, paint starts "
+                "%.3f ms\n",
+                bench::spread(toReceived).p50, bench::spread(toHandled).p50,
+                bench::spread(toPaintStart).p50);
     bench::compare("event -> row repainted, median", figures.p50, floor, "ms");
     return 0;
 }

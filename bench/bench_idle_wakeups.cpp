@@ -4,26 +4,12 @@
 // pages, once signed in with the stand-in service on the ports the program is built for.
 // Run it under a virtual X display (make bench does).
 #include "bench_common.h"
-
-#include "core/app_context.h"
-#include "data/providers/auth_provider.h"
-#include "entry/app_root.h"
-#include "models/model_auth_response.h"
-#include "services/local_database_services.h"
-#include "utils/device_string.h"
+#include "bench_signed_in.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 constexpr int windowSeconds = 30;
@@ -51,44 +37,6 @@ qint64 idleWakeups(const QString &program, int settleSeconds, const QString &hom
     process.waitForFinished(10000);
     return wakeups;
 }
-bool portOpen(quint16 port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return socket.waitForConnected(200);
-}
-
-// Seeds an account linked to this PC at the service and stores its session in this process's
-// home, as an earlier sign-in would have; the program started in the same home is signed in.
-bool storeSignedInSession() {
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:6525/dev/seed")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const nlohmann::ordered_json body{{"email", "idle@relavo.test"},
-                                      {"device",
-                                       {{"deviceId", Utils::getDeviceString().toStdString()},
-                                        {"deviceName", nullptr},
-                                        {"os", "Linux"},
-                                        {"platform", "Desktop"},
-                                        {"relavoVersion", "4.0.1"}}}};
-    QNetworkReply *reply = network.post(request, QByteArray::fromStdString(body.dump()));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const auto answer =
-        nlohmann::ordered_json::parse(reply->readAll().toStdString(), nullptr, false);
-    reply->deleteLater();
-    if (!answer.is_object() || !answer.contains("content")) return false;
-    const auto &content = answer["content"];
-    AuthProvider &auth = appContext().authProvider();
-    const ModelAuthResponse response =
-        ModelAuthResponse::fromJson({{"user", content["user"]},
-                                     {"plan", content["plan"]},
-                                     {"accessToken", content["accessToken"]}});
-    auth.authResponse = response;
-    auth.saveAuthDataInLocally(response.user, response.plan);
-    return true;
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -104,28 +52,13 @@ int main(int argc, char **argv) {
     std::printf("wake-ups per %d s, idle (the bare figure is a shown Qt window)\n", windowSeconds);
     bench::compare("sign-in pages (visible typing lines)", double(signIn), double(bare), "");
 
-    // Signed in: the program is built to talk to the service on 6525 / 1233.
-    if (portOpen(6525) || portOpen(1233)) {
-        std::printf("signed in: skipped, ports 6525/1233 are taken by another service\n");
+    // Signed in, with the stand-in service on the ports the program is built for.
+    QProcess service;
+    if (!bench::startService(service, home.path() + QStringLiteral("/service"))) {
+        std::printf("signed in: skipped, the service could not start\n");
         return 0;
     }
-    QProcess service;
-    service.setStandardOutputFile(QProcess::nullDevice());
-    service.setStandardErrorFile(QProcess::nullDevice());
-    service.start(QStringLiteral("node"),
-                  {QStringLiteral(RELAVO_SOURCE_DIR "/service/server.js"),
-                   QStringLiteral("--rest-port"), QStringLiteral("6525"),
-                   QStringLiteral("--socket-port"), QStringLiteral("1233")});
-    QDeadlineTimer ready(15000);
-    while (!portOpen(6525) && !ready.hasExpired())
-        QThread::msleep(100);
-    bool stored = false;
-    {
-        LocalDatabaseServices::initDatabase();
-        QWidget window;
-        AppRoot root(&window, false);
-        stored = storeSignedInSession();
-    } // the stores are written out as their owners go
+    const bool stored = bench::storeSignedInSession(QStringLiteral("idle@relavo.test"));
     const qint64 signedIn =
         stored ? idleWakeups(QStringLiteral(RELAVO_PROGRAM), 10, home.path()) : -1;
     service.kill();

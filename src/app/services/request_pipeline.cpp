@@ -29,6 +29,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using Json = nlohmann::ordered_json;
 
@@ -77,27 +78,37 @@ bool &closing() {
     return value;
 }
 
-// Owns the network manager for as long as the application lives. When the application object
-// goes, the exchanges still in flight are aborted first, so that each waiting coroutine is
-// answered (with a quiet fault) and finishes instead of waiting for ever on a deleted reply.
-class NetworkOwner : public QObject {
-  public:
-    using QObject::QObject;
-    ~NetworkOwner() override {
-        closing() = true;
-        QList<QPointer<QNetworkReply>> replies;
-        for (QNetworkReply *reply : manager.findChildren<QNetworkReply *>())
-            replies.append(reply);
-        for (const QPointer<QNetworkReply> &reply : replies)
-            if (reply && !reply->isFinished()) reply->abort();
-    }
-    QNetworkAccessManager manager;
-};
+QNetworkAccessManager *&networkManager() {
+    static QNetworkAccessManager *manager = nullptr;
+    return manager;
+}
+
+// Runs as the application object goes, while its event loop machinery still works: the
+// exchanges still in flight are aborted, so that each waiting coroutine is answered (with a
+// quiet fault) and finishes instead of waiting for ever on a deleted reply, and their replies are
+// deleted before the manager.
+void endExchangesAtExit() {
+    closing() = true;
+    QNetworkAccessManager *manager = std::exchange(networkManager(), nullptr);
+    if (!manager) return;
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>())
+        replies.append(reply);
+    for (const QPointer<QNetworkReply> &reply : replies)
+        if (reply && !reply->isFinished()) reply->abort();
+    // The ended exchanges handed their replies to deleteLater.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete manager;
+}
 
 // Replies must never outlive the manager that made them.
 QNetworkAccessManager &network() {
-    static auto *owner = new NetworkOwner(QCoreApplication::instance());
-    return owner->manager;
+    if (!networkManager()) {
+        networkManager() = new QNetworkAccessManager;
+        qAddPostRoutine(endExchangesAtExit);
+    }
+    return *networkManager();
 }
 
 struct DeleteLater {

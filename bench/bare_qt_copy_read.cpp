@@ -1,0 +1,30 @@
+// The floor for bench_copy_to_request: a bare Qt program that reads the clipboard's text as soon
+// as another program has copied, on the same X display. For each change it prints the wall-clock
+// time of the read and the text's length, so the copying program can pair them with its copies.
+#include <QApplication>
+#include <QClipboard>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+double wallMs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
+        if (clipboard->ownsClipboard()) return;
+        const QString text = clipboard->text();
+        std::printf("read %.3f %s\n", wallMs(), qPrintable(text.left(40)));
+        std::fflush(stdout);
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
