@@ -420,6 +420,28 @@ ModelDeviceDetails sampleDevice() {
     return device;
 }
 
+// A long list holds each repeated short text once: the device, its system and the type are the
+// same data in every record, and a never-edited clip's two dates are one text.
+TEST(ModelClipDetailsTest, RepeatedTextsOfManyRecordsAreHeldOnce) {
+    auto page = [](int id, const char *updated) {
+        return ModelClipDetails::fromJson(Json{{"id", id},
+                                               {"deviceId", "office-pc"},
+                                               {"deviceOS", "Windows"},
+                                               {"contentType", "text"},
+                                               {"content", "text " + std::to_string(id)},
+                                               {"createdDate", "2026-12-15T09:51:00"},
+                                               {"updatedDate", updated}});
+    };
+    const ModelClipDetails first = page(1, "2026-12-15T09:51:00");
+    const ModelClipDetails second = page(2, "2026-12-15T10:02:00");
+    EXPECT_TRUE(first.deviceId->isSharedWith(*second.deviceId));
+    EXPECT_TRUE(first.deviceOS->isSharedWith(*second.deviceOS));
+    EXPECT_TRUE(first.contentType->isSharedWith(*second.contentType));
+    EXPECT_TRUE(first.updatedDate->isSharedWith(*first.createdDate));
+    EXPECT_EQ(second.updatedDate, QStringLiteral("2026-12-15T10:02:00"));
+    EXPECT_EQ(second.content, QStringLiteral("text 2"));
+}
+
 TEST(ModelDeviceDetailsTest, ReadsAndWritesTheSameKeysInOrder) {
     const char *form = R"({"id":3,"userId":7,"platform":"Desktop","os":"Windows",)"
                        R"("deviceId":"M-1/*~*/YW5u","deviceName":"ANN-PC",)"

@@ -1,6 +1,7 @@
 #include "models/model_clip_details.h"
 
 #include "models/json_fields.h"
+#include "models/shared_texts.h"
 
 using namespace JsonFields;
 
@@ -50,18 +51,21 @@ ModelClipDetails readClip(const Json &json, const ClipKeys &keys) {
     clip.id = readInteger(json, keys.id);
     clip.userId = readInteger(json, keys.userId);
     clip.socketId = readText(json, keys.socketId);
-    clip.userEmail = readText(json, keys.userEmail);
-    clip.deviceId = readText(json, keys.deviceId);
-    clip.deviceName = readText(json, keys.deviceName);
-    clip.contentType = readText(json, keys.contentType);
+    clip.userEmail = SharedTexts::share(readText(json, keys.userEmail));
+    clip.deviceId = SharedTexts::share(readText(json, keys.deviceId));
+    clip.deviceName = SharedTexts::share(readText(json, keys.deviceName));
+    clip.contentType = SharedTexts::share(readText(json, keys.contentType));
     clip.content = readText(json, keys.content);
-    clip.deviceOS = readText(json, keys.deviceOS);
+    clip.deviceOS = SharedTexts::share(readText(json, keys.deviceOS));
     clip.isEncrypted = readBoolean(json, keys.isEncrypted);
     clip.userGroupId = readInteger(json, keys.userGroupId);
     clip.isFavourite = readBoolean(json, keys.isFavourite);
     clip.createdDate = readText(json, keys.createdDate);
     clip.updatedDate = readText(json, keys.updatedDate);
-    clip.action = readText(json, keys.action);
+    // A clip never edited has both dates alike: one text serves both.
+    if (clip.updatedDate && clip.updatedDate == clip.createdDate)
+        clip.updatedDate = clip.createdDate;
+    clip.action = SharedTexts::share(readText(json, keys.action));
     return clip;
 }
 

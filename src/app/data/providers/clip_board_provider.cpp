@@ -6,6 +6,7 @@
 #include "data/providers/clip_editor_provider.h"
 #include "services/last_pasted_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -32,16 +33,20 @@ ClipBoardProvider::Section ClipBoardProvider::sectionFrom(const QString &section
     return section == QStringLiteral("All") ? Section::All : Section::Fav;
 }
 
+size_t ClipBoardProvider::contentKey(QStringView text) {
+    return qHash(text.trimmed(), 0);
+}
+
 void ClipBoardProvider::countContent(const ClipRef &clip, int delta) {
     if (!clip || !clip->content) return;
-    const QString trimmed = clip->content->trimmed();
-    auto found = m_trimmedContents.find(trimmed);
-    if (found == m_trimmedContents.end()) {
-        if (delta > 0) m_trimmedContents.insert(trimmed, delta);
+    const size_t key = contentKey(*clip->content);
+    auto found = m_contentKeys.find(key);
+    if (found == m_contentKeys.end()) {
+        if (delta > 0) m_contentKeys.insert(key, delta);
         return;
     }
     *found += delta;
-    if (*found <= 0) m_trimmedContents.erase(found);
+    if (*found <= 0) m_contentKeys.erase(found);
 }
 
 void ClipBoardProvider::setContent(const ClipRef &record, const std::optional<QString> &content) {
@@ -54,14 +59,20 @@ void ClipBoardProvider::setContent(const ClipRef &record, const std::optional<QS
 }
 
 bool ClipBoardProvider::hasTrimmedContent(const QString &text) const {
-    return m_trimmedContents.contains(text.trimmed());
+    // The keys are digests, so that the texts are not held twice: a digest that matches is
+    // confirmed against the list itself (a copy of a listed text; rare next to new copies).
+    if (!m_contentKeys.contains(contentKey(text))) return false;
+    const QStringView wanted = QStringView(text).trimmed();
+    return std::any_of(m_allClips.cbegin(), m_allClips.cend(), [wanted](const ClipRef &clip) {
+        return clip->content && QStringView(*clip->content).trimmed() == wanted;
+    });
 }
 
 void ClipBoardProvider::resetList(Section section, QList<ClipRef> clips) {
     emit listAboutToBeReset(section);
     list(section) = std::move(clips);
     if (section == Section::All) {
-        m_trimmedContents.clear();
+        m_contentKeys.clear();
         for (const ClipRef &clip : std::as_const(m_allClips))
             countContent(clip, +1);
     }

@@ -30,7 +30,8 @@ class ClipBoardProvider : public ChangeNotifier {
     bool refreshFavClips() const { return m_refreshFavClips; }
     int pasteCount() const { return m_pasteCount; }
     // Whether some clip of allClips has, trimmed, the trimmed text (a clip without content never
-    // matches). Kept as a set on every change, so a copy costs one look-up however long the list.
+    // matches). A set of the contents' digests is kept on every change, so a new copy costs one
+    // look-up however long the list.
     bool hasTrimmedContent(const QString &text) const;
 
     void addAllClips(const QList<ClipRef> &list, const QString &section);
@@ -68,9 +69,11 @@ class ClipBoardProvider : public ChangeNotifier {
     void insertAt(Section section, int index, const ClipRef &clip);
     void removeAt(Section section, int index);
     void resetList(Section section, QList<ClipRef> list);
-    // Counts a record of allClips in or out of the trimmed contents.
+    // The digest of a text's trimmed form.
+    static size_t contentKey(QStringView text);
+    // Counts a record of allClips in or out of the content digests.
     void countContent(const ClipRef &clip, int delta);
-    // Changes a record's content, keeping the trimmed contents right when it is in allClips.
+    // Changes a record's content, keeping the content digests right when it is in allClips.
     void setContent(const ClipRef &record, const std::optional<QString> &content);
 
     QList<ClipRef> m_allClips;
@@ -78,8 +81,8 @@ class ClipBoardProvider : public ChangeNotifier {
     bool m_refreshAllClips = false;
     bool m_refreshFavClips = false;
     int m_pasteCount = 0;
-    // Trimmed content -> how many clips of allClips have it.
-    QHash<QString, int> m_trimmedContents;
+    // Digest of a trimmed content -> how many clips of allClips have it.
+    QHash<size_t, int> m_contentKeys;
 };
 
 namespace Utils {
