@@ -7,6 +7,8 @@
 #include "bench_common.h"
 #include "bench_signed_in.h"
 
+#include "services/preference_store.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -95,6 +97,9 @@ int main(int argc, char **argv) {
     QProcess service;
     if (!bench::startService(service, home.path() + QStringLiteral("/service"))) return 1;
     if (!bench::storeSignedInSession(QStringLiteral("bench@relavo.test"))) return 1;
+    // Copies are uploaded as they are made (the user's "Auto Copy" setting).
+    PreferenceStore::writeSetting(AppSetting::AutoCopy, true);
+    if (!PreferenceStore::flush()) return 1;
 
     QByteArray programOutput;
     auto program = startProgram(QStringLiteral(RELAVO_PROGRAM), &programOutput);
@@ -127,6 +132,8 @@ int main(int argc, char **argv) {
     }
     end(*program);
     end(service);
+    if (samples.size() < size_t(rounds))
+        std::fprintf(stderr, "the program said:\n%s\n", programOutput.right(4000).constData());
 
     const bench::Spread ours = bench::spread(samples);
     const bench::Spread floor = bench::spread(floorSamples);

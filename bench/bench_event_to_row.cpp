@@ -5,6 +5,7 @@
 #include "bench_common.h"
 
 #include "core/app_context.h"
+#include "data/providers/auth_provider.h"
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_listener.h"
 #include "entry/app_root.h"
@@ -72,6 +73,11 @@ int main(int argc, char **argv) {
     QWidget window;
     AppRoot root(&window, false);
     Connectivity::overrideForTests(true);
+    // The events name user 1: the signed-in user, whose clips the lists take.
+    ModelUserDetails user;
+    user.id = 1;
+    appContext().authProvider().authResponse =
+        ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
     benchClock.start();
 
     QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);

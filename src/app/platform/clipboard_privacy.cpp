@@ -6,8 +6,8 @@
 namespace ClipboardPrivacy {
 namespace {
 // A DWORD format that says "no": four bytes (or more), little-endian, zero.
-bool holdsZeroDword(const QMimeData &data, const QString &format) {
-    if (!data.hasFormat(format)) return false;
+bool holdsZeroDword(const QMimeData &data, const QStringList &formats, const QString &format) {
+    if (!formats.contains(format)) return false;
     const QByteArray value = data.data(format);
     return value.size() >= 4 && qFromLittleEndian<quint32>(value.constData()) == 0;
 }
@@ -18,14 +18,18 @@ QString windowsFormat(const QString &name) {
 }
 
 bool isMarkedSecret(const QMimeData &data) {
-    const QString kdeHint = QStringLiteral("x-kde-passwordManagerHint");
-    if (data.hasFormat(kdeHint) && data.data(kdeHint).trimmed() == "secret") return true;
+    return isMarkedSecret(data, data.formats());
+}
 
-    if (data.hasFormat(
+bool isMarkedSecret(const QMimeData &data, const QStringList &formats) {
+    const QString kdeHint = QStringLiteral("x-kde-passwordManagerHint");
+    if (formats.contains(kdeHint) && data.data(kdeHint).trimmed() == "secret") return true;
+
+    if (formats.contains(
             windowsFormat(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"))))
         return true;
     for (const char *name : {"CanUploadToCloudClipboard", "CanIncludeInClipboardHistory"}) {
-        if (holdsZeroDword(data, windowsFormat(QString::fromLatin1(name)))) return true;
+        if (holdsZeroDword(data, formats, windowsFormat(QString::fromLatin1(name)))) return true;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -12,6 +13,8 @@ class QMimeData;
 // spellings are looked at everywhere, as a mark only ever means what it says.
 namespace ClipboardPrivacy {
 bool isMarkedSecret(const QMimeData &data);
+// The same with the copy's formats already asked for.
+bool isMarkedSecret(const QMimeData &data, const QStringList &formats);
 // How Qt names a registered Windows clipboard format.
 QString windowsFormat(const QString &name);
 } // namespace ClipboardPrivacy

@@ -22,12 +22,15 @@ std::optional<QString> ClipboardWatcher::readText() {
 ClipboardContent ClipboardWatcher::contentOf(const QMimeData *data) {
     ClipboardContent content;
     if (!data) return content;
-    if (data->hasText()) content.text = data->text();
-    // Only worth asking the owner about the marks when there is a text to keep.
-    if (content.text) {
-        content.secret = ClipboardPrivacy::isMarkedSecret(*data);
-        content.ownWrite = data->hasFormat(ownWriteFormat);
-    }
+    // Every question to another program's copy is a round trip to it (on X, two): the list of
+    // formats is asked for once, and only a text and the marks it names are fetched.
+    const QStringList formats = data->formats();
+    const bool hasText = formats.contains(QStringLiteral("text/plain")) ||
+                         formats.contains(QStringLiteral("text/uri-list"));
+    if (!hasText) return content;
+    content.text = data->text();
+    content.secret = ClipboardPrivacy::isMarkedSecret(*data, formats);
+    content.ownWrite = formats.contains(ownWriteFormat);
     return content;
 }
 

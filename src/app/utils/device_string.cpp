@@ -17,15 +17,20 @@ QString Utils::deviceStringOf(const DeviceInfo &info) {
 }
 
 QString Utils::getDeviceString() {
+    // The machine and the user do not change while the program runs: read once, on every
+    // request's path otherwise. A failed read is tried again next time.
+    static QString known;
+    if (!known.isEmpty()) return known;
     DeviceInfo info;
     try {
         info = DeviceInfo::read();
     } catch (const std::exception &error) {
         // The service then sees a device without identity ("/*~*/"); sign-in still works.
         qCWarning(lcNet).noquote() << "the device information could not be read:" << error.what();
-        info = {};
+        return deviceStringOf({});
     }
-    return deviceStringOf(info);
+    known = deviceStringOf(info);
+    return known;
 }
 
 QString RootUtils::getDeviceString() {

@@ -19,6 +19,7 @@
 #include "services/socket_service.h"
 #include "utils/styles.h"
 
+#include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,14 +38,26 @@ QFont labelFont() {
     return font;
 }
 
+// Made once per picture, size, colour and pixel ratio: the rail repaints on every copy.
 QPixmap tintedPicture(const QString &asset, QSize size, const QColor &color, qreal ratio) {
+    static QHash<QString, QPixmap> made;
+    const QString key = QStringLiteral("%1|%2x%3|%4|%5")
+                            .arg(asset)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(color.rgba())
+                            .arg(ratio);
+    if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
     QPixmap source(Assets::path(asset));
     if (source.isNull()) return {};
     QPixmap pixmap = source.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     pixmap.setDevicePixelRatio(ratio);
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRect(QPoint(), pixmap.size()), color);
+    {
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(), pixmap.size()), color);
+    }
+    made.insert(key, pixmap);
     return pixmap;
 }
 
@@ -227,7 +240,13 @@ ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
         appContext().responsiveUiProvider().setSettingMenuIndex(0);
         startDetached(m_capture->_getCopiedText(), QStringLiteral("_getCopiedText"));
     });
-    connect(m_capture, &ClipCapture::stateChanged, this, &ScreenNavigation::updateRail);
+    // A copy changes only the Add button's colour. Applied from the event loop, after the
+    // upload request has been handed on: a copy's passing states (new, then being added) then
+    // cost no repaint ahead of the request.
+    connect(
+        m_capture, &ClipCapture::stateChanged, this,
+        [this] { m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar)); },
+        Qt::QueuedConnection);
     connect(&appContext().responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
             &ScreenNavigation::scheduleRebuild);
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this,
