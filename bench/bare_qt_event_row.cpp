@@ -28,14 +28,6 @@ class TimedList : public QListView {
     }
 };
 
-template <typename Condition> bool spinUntil(Condition condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -64,7 +56,8 @@ int main(int argc, char **argv) {
                       event.at(1).toObject().value(QStringLiteral("Content")).toString());
     });
     socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
-    if (!spinUntil([&] { return peer && socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+    if (!bench::spinUntil([&] { return peer && socket.state() == QAbstractSocket::ConnectedState; },
+                          5000))
         return 1;
 
     // Only a paint after the row arrived counts.
@@ -75,12 +68,13 @@ int main(int argc, char **argv) {
             QStringLiteral(
                 R"(42["Cliplistener",{"Id":%1,"UserId":1,"Content":"clip %1 arrived from the phone","ContentType":"text","DeviceOS":"Android","IsEncrypted":false,"IsFavourite":false,"CreatedDate":"2026-12-15T07:00:00","Action":"Add"}])")
                 .arg(i + 1);
-        spinUntil([] { return false; }, 2);
+        bench::spinUntil([] { return false; }, 2);
         list.paintedAtNs = -1;
         const qint64 start = benchClock.nsecsElapsed();
         peer->sendTextMessage(frame);
         peer->flush();
-        if (!spinUntil([&] { return list.paintedAtNs >= 0 && model.rowCount() == i + 1; }, 5000))
+        if (!bench::spinUntil([&] { return list.paintedAtNs >= 0 && model.rowCount() == i + 1; },
+                              5000))
             continue;
         samples.push_back((list.paintedAtNs - start) / 1e6);
     }

@@ -1,7 +1,10 @@
 #pragma once
 // What the benchmarks and their bare Qt counterparts share: the same clip texts, the same
 // statistics, the same way of reading memory and wake-ups from /proc.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
@@ -15,6 +18,25 @@
 #include <malloc.h>
 
 namespace bench {
+
+// Spins the event loop until the condition holds; unlike QTest::qWaitFor it never sleeps, so
+// the measured times are not rounded up to its polling interval.
+template <typename Condition> bool spinUntil(Condition condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// Makes `path` this process's home (and that of the programs it starts), before any Qt object
+// reads where the home is.
+inline void useHome(const QString &path) {
+    qputenv("HOME", path.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (path + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (path + QStringLiteral("/.local/share")).toUtf8());
+}
 
 // Ten thousand clip texts of about 1.1 KiB on average (a few long, most short), always the same.
 inline QStringList clipTexts(int count = 10000) {

@@ -29,15 +29,6 @@ double wallMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-template <typename Condition> bool spinUntil(Condition condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 // A program started on this display with the bench's home, its output drained.
 std::unique_ptr<QProcess> startProgram(const QString &path, QByteArray *output) {
     auto process = std::make_unique<QProcess>();
@@ -64,9 +55,7 @@ double copy(const QString &text) {
 
 int main(int argc, char **argv) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    bench::useHome(home.path());
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
         std::fprintf(stderr, "run under an X display (make bench does)\n");
@@ -79,17 +68,18 @@ int main(int argc, char **argv) {
         QByteArray output;
         auto bare = startProgram(
             QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_copy_read"), &output);
-        if (!spinUntil([&] { return output.contains("ready\n"); }, 10000)) return 1;
+        if (!bench::spinUntil([&] { return output.contains("ready\n"); }, 10000)) return 1;
         for (int i = 0; i < rounds; ++i) {
             const QString text = QStringLiteral("bare copy %1").arg(i);
             const QByteArray line = "read ";
             output.clear();
             const double copiedAt = copy(text);
-            if (!spinUntil([&] { return output.contains(text.toUtf8() + '\n'); }, 5000)) continue;
+            if (!bench::spinUntil([&] { return output.contains(text.toUtf8() + '\n'); }, 5000))
+                continue;
             const double readAt =
                 output.mid(output.indexOf(line) + line.size()).split(' ')[0].toDouble();
             floorSamples.push_back(readAt - copiedAt);
-            spinUntil([] { return false; }, 20);
+            bench::spinUntil([] { return false; }, 20);
         }
         end(*bare);
     }
@@ -103,12 +93,12 @@ int main(int argc, char **argv) {
 
     QByteArray programOutput;
     auto program = startProgram(QStringLiteral(RELAVO_PROGRAM), &programOutput);
-    if (!spinUntil([&] { return programOutput.contains("connected to"); }, 20000)) {
+    if (!bench::spinUntil([&] { return programOutput.contains("connected to"); }, 20000)) {
         std::fprintf(stderr, "the program did not sign in:\n%s\n", programOutput.constData());
         end(service);
         return 1;
     }
-    spinUntil([] { return false; }, 1000); // the first pages and checks settle
+    bench::spinUntil([] { return false; }, 1000); // the first pages and checks settle
 
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
@@ -116,10 +106,10 @@ int main(int argc, char **argv) {
         const double copiedAt = copy(QStringLiteral("bench copy %1").arg(i));
         // The service is left alone while the copy travels, then asked every 10 ms.
         Json inserts;
-        spinUntil([] { return false; }, 30);
-        const bool arrived = spinUntil(
+        bench::spinUntil([] { return false; }, 30);
+        const bool arrived = bench::spinUntil(
             [&] {
-                spinUntil([] { return false; }, 10);
+                bench::spinUntil([] { return false; }, 10);
                 inserts = bench::serviceCall("GET",
                                              QStringLiteral("/dev/requests?path=/api/Clip/Insert"));
                 return inserts.is_array() && !inserts.empty() &&
@@ -128,7 +118,7 @@ int main(int argc, char **argv) {
             5000);
         if (!arrived) continue;
         samples.push_back(inserts[0]["atMs"].get<double>() - copiedAt);
-        spinUntil([] { return false; }, 50); // the list takes the announced clip
+        bench::spinUntil([] { return false; }, 50); // the list takes the announced clip
     }
     end(*program);
     end(service);

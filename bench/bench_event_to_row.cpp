@@ -44,15 +44,6 @@ class TimedList : public ClipListView {
     }
 };
 
-template <typename Condition> bool spinUntil(Condition condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 double bareMedian() {
     QProcess bare;
     bare.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_event_row"), {});
@@ -65,8 +56,7 @@ double bareMedian() {
 
 int main(int argc, char **argv) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    bench::useHome(home.path());
     QApplication app(argc, argv);
     const double floor = bareMedian();
     LocalDatabaseServices::initDatabase();
@@ -100,7 +90,7 @@ int main(int argc, char **argv) {
             handledNs = benchClock.nsecsElapsed();
         });
     client.open();
-    if (!spinUntil([&] { return client.isConnected() && peer; }, 5000)) return 1;
+    if (!bench::spinUntil([&] { return client.isConnected() && peer; }, 5000)) return 1;
 
     ClipListModel model(appContext().clipBoardProvider(), ClipBoardProvider::Section::All);
     TimedList list(&model);
@@ -116,12 +106,13 @@ int main(int argc, char **argv) {
             QStringLiteral(
                 R"(42["Cliplistener",{"Id":%1,"UserId":1,"Content":"clip %1 arrived from the phone","ContentType":"text","DeviceOS":"Android","IsEncrypted":false,"IsFavourite":false,"CreatedDate":"2026-12-15T07:00:00","Action":"Add"}])")
                 .arg(i + 1);
-        spinUntil([] { return false; }, 2); // let the previous round's events settle
+        bench::spinUntil([] { return false; }, 2); // let the previous round's events settle
         list.paintedAtNs = -1;
         const qint64 start = benchClock.nsecsElapsed();
         peer->sendTextMessage(frame);
         peer->flush();
-        if (!spinUntil([&] { return list.paintedAtNs >= 0 && model.clipCount() == i + 1; }, 5000))
+        if (!bench::spinUntil([&] { return list.paintedAtNs >= 0 && model.clipCount() == i + 1; },
+                              5000))
             continue;
         samples.push_back((list.paintedAtNs - start) / 1e6);
         toReceived.push_back((receivedNs - start) / 1e6);

@@ -41,9 +41,7 @@ qint64 idleWakeups(const QString &program, int settleSeconds, const QString &hom
 
 int main(int argc, char **argv) {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    bench::useHome(home.path());
     QApplication app(argc, argv);
     const qint64 bare =
         idleWakeups(QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_idle"), 3);

@@ -3,6 +3,7 @@
 //     clipboard write -> read as the baseline);
 //  2. a "Cliplistener" frame sent by the real-time server -> the clip holder notified.
 // Prints median and 99th percentile of each. Run under QT_QPA_PLATFORM=offscreen.
+#include "bench_common.h"
 #include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/task_helpers.h"
@@ -31,17 +32,6 @@
 
 namespace {
 constexpr int rounds = 300;
-
-// Spins the event loop until the condition holds; unlike QTest::qWaitFor it never sleeps, so
-// the measured times are not rounded up to its polling interval.
-template <typename Condition> bool spinUntil(Condition condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 void report(const char *what, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
@@ -110,7 +100,7 @@ std::vector<double> clipboardToUpload(QElapsedTimer &clock) {
         sink.arrivedAtNs = -1;
         const qint64 start = clock.nsecsElapsed();
         ClipboardWatcher::writeText(QStringLiteral("copy number %1").arg(i));
-        if (!spinUntil([&] { return sink.arrivedAtNs >= 0; }, 5000)) continue;
+        if (!bench::spinUntil([&] { return sink.arrivedAtNs >= 0; }, 5000)) continue;
         samples.push_back((sink.arrivedAtNs - start) / 1e6);
     }
     return samples;
@@ -133,7 +123,7 @@ std::vector<double> frameToHolder(QElapsedTimer &clock) {
             if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
         });
     client.open();
-    spinUntil([&] { return client.isConnected(); }, 5000);
+    bench::spinUntil([&] { return client.isConnected(); }, 5000);
 
     ClipBoardProvider &clips = appContext().clipBoardProvider();
     qint64 notifiedAtNs = -1;
@@ -149,7 +139,7 @@ std::vector<double> frameToHolder(QElapsedTimer &clock) {
         const qint64 start = clock.nsecsElapsed();
         peer->sendTextMessage(frame);
         peer->flush();
-        if (!spinUntil([&] { return notifiedAtNs >= 0; }, 5000)) continue;
+        if (!bench::spinUntil([&] { return notifiedAtNs >= 0; }, 5000)) continue;
         samples.push_back((notifiedAtNs - start) / 1e6);
     }
     return samples;
@@ -159,8 +149,7 @@ std::vector<double> frameToHolder(QElapsedTimer &clock) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    bench::useHome(home.path());
     QApplication app(argc, argv);
     LocalDatabaseServices::initDatabase();
     // Wired as the program wires it: holders, the service layer's session, the root view.
