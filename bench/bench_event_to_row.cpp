@@ -3,6 +3,7 @@
 // (wired by the composition root), on the X display it is given. Printed beside the same path
 // in a bare Qt program (bare_qt_event_row: a QWebSocket, QJsonDocument and a QStringListModel).
 #include "bench_common.h"
+#include "bench_realtime_peer.h"
 
 #include "core/app_context.h"
 #include "data/providers/auth_provider.h"
@@ -21,8 +22,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 namespace {
 constexpr int rounds = 300;
@@ -70,16 +69,8 @@ int main(int argc, char **argv) {
         ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
     benchClock.start();
 
-    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
-    server.listen(QHostAddress::LocalHost, 0);
-    QWebSocket *peer = nullptr;
-    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
-        peer = server.nextPendingConnection();
-        peer->sendTextMessage(QStringLiteral(
-            R"(0{"sid":"bench","upgrades":[],"pingInterval":25000,"pingTimeout":5000})"));
-        peer->sendTextMessage(QStringLiteral("40"));
-    });
-    SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    bench::RealtimePeer peer;
+    SocketIoClient client(peer.url());
     qint64 receivedNs = -1;
     qint64 handledNs = -1;
     QObject::connect(
@@ -90,7 +81,8 @@ int main(int argc, char **argv) {
             handledNs = benchClock.nsecsElapsed();
         });
     client.open();
-    if (!bench::spinUntil([&] { return client.isConnected() && peer; }, 5000)) return 1;
+    if (!bench::spinUntil([&] { return client.isConnected() && peer.isConnected(); }, 5000))
+        return 1;
 
     ClipListModel model(appContext().clipBoardProvider(), ClipBoardProvider::Section::All);
     TimedList list(&model);
@@ -109,8 +101,7 @@ int main(int argc, char **argv) {
         bench::spinUntil([] { return false; }, 2); // let the previous round's events settle
         list.paintedAtNs = -1;
         const qint64 start = benchClock.nsecsElapsed();
-        peer->sendTextMessage(frame);
-        peer->flush();
+        peer.send(frame);
         if (!bench::spinUntil([&] { return list.paintedAtNs >= 0 && model.clipCount() == i + 1; },
                               5000))
             continue;

@@ -4,6 +4,7 @@
 //  2. a "Cliplistener" frame sent by the real-time server -> the clip holder notified.
 // Prints median and 99th percentile of each. Run under QT_QPA_PLATFORM=offscreen.
 #include "bench_common.h"
+#include "bench_realtime_peer.h"
 #include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/task_helpers.h"
@@ -23,8 +24,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,16 +106,8 @@ std::vector<double> clipboardToUpload(QElapsedTimer &clock) {
 }
 
 std::vector<double> frameToHolder(QElapsedTimer &clock) {
-    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
-    server.listen(QHostAddress::LocalHost, 0);
-    QWebSocket *peer = nullptr;
-    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
-        peer = server.nextPendingConnection();
-        peer->sendTextMessage(QStringLiteral(
-            R"(0{"sid":"bench","upgrades":[],"pingInterval":25000,"pingTimeout":5000})"));
-        peer->sendTextMessage(QStringLiteral("40"));
-    });
-    SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    bench::RealtimePeer peer;
+    SocketIoClient client(peer.url());
     QObject::connect(
         &client, &SocketIoClient::eventReceived,
         [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
@@ -130,15 +121,14 @@ std::vector<double> frameToHolder(QElapsedTimer &clock) {
     QObject::connect(&clips, &ClipBoardProvider::changed,
                      [&] { notifiedAtNs = clock.nsecsElapsed(); });
     std::vector<double> samples;
-    for (int i = 0; i < rounds && peer; ++i) {
+    for (int i = 0; i < rounds && peer.isConnected(); ++i) {
         notifiedAtNs = -1;
         const QString frame =
             QStringLiteral(
                 R"(42["Cliplistener",{"Id":%1,"UserId":1,"Content":"clip %1","ContentType":"text","DeviceOS":"Android","IsEncrypted":false,"IsFavourite":false,"CreatedDate":"2026-12-15T07:00:00","Action":"Add"}])")
                 .arg(i + 1);
         const qint64 start = clock.nsecsElapsed();
-        peer->sendTextMessage(frame);
-        peer->flush();
+        peer.send(frame);
         if (!bench::spinUntil([&] { return notifiedAtNs >= 0; }, 5000)) continue;
         samples.push_back((notifiedAtNs - start) / 1e6);
     }

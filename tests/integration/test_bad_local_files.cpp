@@ -1,9 +1,7 @@
 // The program started on local files that are damaged, out of place or unwritable: every start
 // goes on without a crash, says in one line what it found, keeps what it could not use, and
 // either restores the valid copy of the session or starts signed out.
-#include "data/providers/auth_provider.h"
 #include "services/local_database_services.h"
-#include "services/preference_store.h"
 #include "support/read_only_path.h"
 #include "support/relavo_process.h"
 
@@ -46,14 +44,7 @@ struct StoredSession {
 
 const StoredSession &storedSession() {
     static const StoredSession files = [] {
-        LocalDatabaseServices::initDatabase();
-        AuthProvider writer;
-        ModelUserDetails user;
-        user.id = 7;
-        user.email = QStringLiteral("kept@example.test");
-        writer.saveAuhResponseLocally(
-            ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("t")});
-        PreferenceStore::flush();
+        storeSessionForTheProgram();
         StoredSession stored;
         QFile database(LocalDatabaseServices::databasePath());
         EXPECT_TRUE(database.open(QIODevice::ReadOnly));

@@ -1,6 +1,4 @@
-#include "data/providers/auth_provider.h"
 #include "services/local_database_services.h"
-#include "services/preference_store.h"
 #include "support/relavo_process.h"
 
 #include <QDir>
@@ -64,15 +62,7 @@ TEST(StartupTest, SecondStartHandsOverItsArgumentsAndEnds) {
 // A session stored in this test process is restored by the real program started on the same
 // files: the stored form is all that passes between the two.
 TEST(StartupTest, ASessionStoredByOneRunIsRestoredByTheNext) {
-    LocalDatabaseServices::initDatabase();
-    {
-        AuthProvider writer;
-        ModelUserDetails user;
-        user.id = 7;
-        user.email = QStringLiteral("kept@example.test");
-        writer.saveAuhResponseLocally(
-            ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("t")});
-    }
+    storeSessionForTheProgram();
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     RelavoProcess program(home);
     EXPECT_TRUE(program.waitForOutput(QStringLiteral("stored session: restored")))

@@ -2,10 +2,16 @@
 
 #include "support/test_home.h"
 
+#include "data/providers/auth_provider.h"
+#include "services/local_database_services.h"
+#include "services/preference_store.h"
+
 #include <QDeadlineTimer>
 #include <QTest>
 
-QString RelavoProcess::programPath() { return QStringLiteral(RELAVO_BIN_DIR "/Relavo"); }
+QString RelavoProcess::programPath() {
+    return QStringLiteral(RELAVO_BIN_DIR "/Relavo");
+}
 
 RelavoProcess::RelavoProcess(const QString &home, const QStringList &arguments)
     : m_process(std::make_unique<QProcess>()) {
@@ -35,4 +41,14 @@ int RelavoProcess::waitForExit(int timeoutMs) {
         return -1;
     output();
     return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+}
+
+void storeSessionForTheProgram() {
+    LocalDatabaseServices::initDatabase();
+    AuthProvider writer;
+    ModelUserDetails user;
+    user.id = 7;
+    user.email = QStringLiteral("kept@example.test");
+    writer.saveAuhResponseLocally(ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("t")});
+    PreferenceStore::flush();
 }

@@ -6,9 +6,13 @@
 
 #include <memory>
 
+// Stores a signed-in session (user 7, "kept@example.test") in this process's home, in both
+// stores, as a sign-in leaves it: the program started on the same home finds it.
+void storeSessionForTheProgram();
+
 // The real program (bin/Relavo) started in a given home, offscreen, with its output collected.
 class RelavoProcess {
-public:
+  public:
     RelavoProcess(const QString &home, const QStringList &arguments = {});
     ~RelavoProcess();
 
@@ -22,7 +26,7 @@ public:
 
     static QString programPath();
 
-private:
+  private:
     std::unique_ptr<QProcess> m_process;
     QString m_output;
 };

@@ -8,6 +8,7 @@
 #include "data/providers/auth_provider.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
+#include "screenshots.h"
 #include "support/signed_in_client.h"
 #include "widgets/removal_confirmation.h"
 
@@ -127,12 +128,6 @@ inline QList<QWidget *> tabChain(int steps = 40) {
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     return visited;
-}
-
-inline QString screenshotPath(const QString &name) {
-    const QString dir = QStringLiteral(RELAVO_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
 }
 
 // Leaves the removal confirmation on top without a "Yes": by "No", "Escape" or a click outside.

@@ -1,6 +1,7 @@
 // Renders the sign-in page (light theme) and the device manager offscreen into
 // <build>/screenshots, so the look can be reviewed without a display.
 #include "account_host.h"
+#include "screenshots.h"
 
 #include "screens/auth/screen_left_side_panel.h"
 #include "screens/auth/screen_login.h"
@@ -13,12 +14,6 @@
 #include <QDir>
 
 namespace {
-QString screenshotPath(const QString &name) {
-    const QString dir = QStringLiteral(RELAVO_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
-
 void applyLightTheme() {
     QApplication::setPalette(Styles::lightTheme().palette);
     qApp->setStyleSheet(Styles::lightTheme().styleSheet);

@@ -19,14 +19,6 @@
 using namespace SettingsTests;
 
 namespace {
-void applyTheme(bool dark) {
-    ThemeProvider &theme = appContext().themeProvider();
-    if (theme.isDark() != dark) theme.toggleThemeMode();
-    const ThemeData &data = dark ? Styles::darkTheme() : Styles::lightTheme();
-    QApplication::setPalette(data.palette);
-    qApp->setStyleSheet(data.styleSheet);
-}
-
 void shoot(SignedInClient &client, const QString &name) {
     settle();
     const QImage image = client.window()->grab().toImage();

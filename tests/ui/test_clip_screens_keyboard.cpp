@@ -2,6 +2,7 @@
 // every visible control named, and screenshots of the main frame, the editor and the lists in
 // both themes at the smallest usual window size.
 #include "account_host.h"
+#include "screenshots.h"
 
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_editor_provider.h"
@@ -30,20 +31,6 @@
 #include <QToolButton>
 
 namespace {
-QString screenshotPath(const QString &name) {
-    const QString dir = QStringLiteral(RELAVO_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
-
-void applyTheme(bool dark) {
-    ThemeProvider &theme = appContext().themeProvider();
-    if (theme.isDark() != dark) theme.toggleThemeMode();
-    const ThemeData &data = dark ? Styles::darkTheme() : Styles::lightTheme();
-    QApplication::setPalette(data.palette);
-    qApp->setStyleSheet(data.styleSheet);
-}
-
 void settle() {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 // The settings menu in the main frame: which screen each entry shows, the pages opened in the
 // browser, the sign-out confirmation, the keyboard, and screenshots of the section.
+#include "screenshots.h"
 #include "settings_host.h"
 
 #include "core/assets.h"
@@ -273,14 +274,12 @@ TEST_F(SettingsMenuTest, TheKeyboardReachesAndActivatesEveryEntryAndControl) {
 
 TEST_F(SettingsMenuTest, Screenshots) {
     Assets::loadFonts();
-    const QString dir = QStringLiteral(RELAVO_BIN_DIR "/../screenshots");
-    QDir().mkpath(dir);
     const auto shoot = [&](const QString &name) {
         settle();
         host.window->repaint();
         const QImage image = host.window->grab().toImage();
         EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
+        EXPECT_TRUE(image.save(screenshotPath(name + QStringLiteral(".png"))))
             << name.toStdString();
     };
     host.clickEntry(int(SettingsPage::General));

@@ -18,13 +18,7 @@
 #include <vector>
 
 namespace {
-std::string narrow(const std::wstring &text) {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(size > 0 ? size - 1 : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), size, nullptr, nullptr);
-    return result;
-}
+using TestFiles::narrow;
 
 // One registry value that a test changes; whatever was there before comes back afterwards, so
 // that the shared Wine prefix stays as it was.

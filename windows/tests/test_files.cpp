@@ -6,13 +6,6 @@
 #include <vector>
 
 namespace {
-std::string narrow(const std::wstring &text) {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string result(size > 0 ? size - 1 : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), size, nullptr, nullptr);
-    return result;
-}
 
 void removeTree(const std::wstring &path) {
     WIN32_FIND_DATAW entry;
@@ -33,6 +26,14 @@ void removeTree(const std::wstring &path) {
 }
 } // namespace
 
+std::string TestFiles::narrow(const std::wstring &text) {
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string result(size > 0 ? size - 1 : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), size, nullptr, nullptr);
+    return result;
+}
+
 std::wstring TestFiles::ownFolder() {
     std::vector<wchar_t> path(32768);
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
@@ -48,7 +49,7 @@ TestFiles::TemporaryFolder::TemporaryFolder(const std::wstring &name) {
              L"-" + std::to_wstring(++counter) + L"-" + name;
     removeTree(m_path); // left by an earlier run whose process had the same number
     if (!CreateDirectoryW(m_path.c_str(), nullptr))
-        throw std::runtime_error("cannot create the temporary folder " + narrow(m_path) +
+        throw std::runtime_error("cannot create the temporary folder " + TestFiles::narrow(m_path) +
                                  ": error " + std::to_string(GetLastError()));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// Files and folders for the tests that run under Wine.
+// Files and folders for the tests that run under Wine, and the UTF-8 form of their texts.
 #include <string>
 
 namespace TestFiles {
+// UTF-8 of a UTF-16 text, for test messages.
+std::string narrow(const std::wstring &text);
 // The folder of the running test program.
 std::wstring ownFolder();
 // A new empty folder under the temporary folder, removed with everything in it when the object

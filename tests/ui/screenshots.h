@@ -1,0 +1,24 @@
+#pragma once
+// Where the UI tests put their screenshots (<build>/screenshots), and the theme they are taken in.
+#include "core/app_context.h"
+#include "data/providers/theme_provider.h"
+#include "utils/styles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QString>
+
+inline QString screenshotPath(const QString &name) {
+    const QString dir = QStringLiteral(RELAVO_BIN_DIR "/../screenshots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+// The theme holder and the application's palette and style sheet, in the given mode.
+inline void applyTheme(bool dark) {
+    ThemeProvider &theme = appContext().themeProvider();
+    if (theme.isDark() != dark) theme.toggleThemeMode();
+    const ThemeData &data = dark ? Styles::darkTheme() : Styles::lightTheme();
+    QApplication::setPalette(data.palette);
+    qApp->setStyleSheet(data.styleSheet);
+}
