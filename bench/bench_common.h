@@ -80,25 +80,45 @@ inline qint64 residentBytes() {
     return -1;
 }
 
-// Context switches of each thread of a process, by thread id: each is a wake-up (or a
-// preemption).
+// Context switches of each thread of a process, keyed by thread id and kind: "woken" counts the
+// times the thread slept and had to be woken (voluntary switches), "preempted" the times the
+// scheduler set it aside while it could still run (another program woken by its write, say).
 inline QMap<QString, qint64> contextSwitches(qint64 pid) {
     QMap<QString, qint64> counts;
     const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString &task : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile status(taskDir + QLatin1Char('/') + task + QStringLiteral("/status"));
         if (!status.open(QIODevice::ReadOnly)) continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:") ||
-                line.startsWith("nonvoluntary_ctxt_switches:"))
-                counts[task] += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const qint64 value = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                counts[task + QStringLiteral("/woken")] = value;
+            else if (line.startsWith("nonvoluntary_ctxt_switches:"))
+                counts[task + QStringLiteral("/preempted")] = value;
+        }
     }
     return counts;
 }
 
+struct Wakeups {
+    qint64 woken = 0;
+    qint64 preempted = 0;
+};
+
+// What the threads counted in `last` did since `first`.
+inline Wakeups wakeupsBetween(const QMap<QString, qint64> &first,
+                              const QMap<QString, qint64> &last) {
+    Wakeups total;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const qint64 grown = it.value() - first.value(it.key(), 0);
+        (it.key().endsWith(QStringLiteral("/woken")) ? total.woken : total.preempted) += grown;
+    }
+    return total;
+}
+
 // Wake-ups of a process over `seconds`, read once a second so that a thread that ends on the
 // way (a finished lookup thread) still counts what it did while it lived.
-inline qint64 wakeupsOver(qint64 pid, int seconds, void (*sleepSecond)()) {
+inline Wakeups wakeupsOver(qint64 pid, int seconds, void (*sleepSecond)()) {
     const QMap<QString, qint64> first = contextSwitches(pid);
     QMap<QString, qint64> last = first;
     for (int i = 0; i < seconds; ++i) {
@@ -107,10 +127,7 @@ inline qint64 wakeupsOver(qint64 pid, int seconds, void (*sleepSecond)()) {
         for (auto it = now.cbegin(); it != now.cend(); ++it)
             last[it.key()] = it.value();
     }
-    qint64 total = 0;
-    for (auto it = last.cbegin(); it != last.cend(); ++it)
-        total += it.value() - first.value(it.key(), 0);
-    return total;
+    return wakeupsBetween(first, last);
 }
 
 struct Spread {

@@ -211,6 +211,39 @@ TEST(TypingLineTest, TypesOutRestsAndRepeatsAndAClickShowsItWhole) {
     EXPECT_FALSE(line.isTicking()); // that was the last run
 }
 
+// A letter repaints only its own cell: cells of letters that follow each other share no pixel (so
+// the window system never has to finish showing one before the next is drawn), and painting the
+// cells one by one, as the ticks ask, adds up to the whole line drawn at once, rows and all.
+TEST(TypingLineTest, LettersRepaintOnlyTheirCellsAndTheCellsAddUpToTheWholeLine) {
+    const QString text = QStringLiteral("Copy on one device, paste it on all the others");
+    for (const Qt::Alignment alignment :
+         {Qt::Alignment(Qt::AlignCenter), Qt::AlignHCenter | Qt::AlignTop,
+          Qt::AlignLeft | Qt::AlignTop}) {
+        TypingLabel line(text, 1, 3000);
+        line.setAlignment(alignment);
+        line.resize(150, 90);
+        ASSERT_GT(line.letterRect(int(text.size()) - 1).top(), line.letterRect(0).top())
+            << "the fixture should wrap onto several rows";
+
+        QImage typed(line.size(), QImage::Format_ARGB32_Premultiplied);
+        typed.fill(Qt::transparent);
+        QRect previous;
+        for (int i = 0; i < text.size(); ++i) {
+            const QRect cell = line.letterRect(i);
+            EXPECT_FALSE(cell.intersects(previous)) << "letter " << i;
+            EXPECT_LE(cell.height(), line.fontMetrics().height() + 1) << "letter " << i;
+            line.tick();
+            if (!cell.isEmpty()) line.render(&typed, cell.topLeft(), QRegion(cell), {});
+            previous = cell;
+        }
+        ASSERT_TRUE(line.isComplete());
+        QImage whole(line.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        line.render(&whole, QPoint(), QRegion(), {});
+        EXPECT_EQ(typed, whole) << "alignment " << int(alignment);
+    }
+}
+
 TEST(StringExtensionTest, CapitalizeLowersTheRest) {
     const std::vector<std::pair<QString, QString>> cases{
         {"windows", "Windows"}, {"ANDROID", "Android"}, {"iOS", "Ios"}, {"x", "X"}, {"", ""}};

@@ -5,8 +5,12 @@
 #include "screens/auth/screen_login.h"
 #include "screens/auth/screen_sign_up.h"
 #include "utils/text_animator.h"
+#include "widgets/caret_rest.h"
 
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,4 +111,52 @@ TEST(AnimationVisibilityTest, LinesTypingAtOnceShareOneWakeUpPerLetter) {
     EXPECT_EQ(second->shownText().size(), steps.count());
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->isFinished() && second->isFinished(); }, 5000));
     EXPECT_FALSE(clock.isActive()) << "the clock runs with nothing to type";
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// A focused field's caret blinks only while someone is typing: after a rest without input it
+// stays shown and repaints nothing, and a key press makes it blink again at the desktop's rate.
+TEST(AnimationVisibilityTest, ACaretStopsBlinkingAfterARestAndBlinksAgainOnAKey) {
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int desktopBlinkMs = hints->cursorFlashTime();
+    hints->setCursorFlashTime(160);
+    {
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        CaretRest rest(nullptr, 300);
+        field->setFocus();
+        PaintCounter counter(field);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 2000)) << "no blink";
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rest.isResting(); }, 3000));
+        QTest::qWait(50); // a paint already asked for lands
+        counter.paints = 0;
+        QTest::qWait(400); // more than two blinks' time
+        EXPECT_EQ(counter.paints, 0) << "the caret blinks on while resting";
+
+        QTest::keyClick(field, Qt::Key_A);
+        EXPECT_FALSE(rest.isResting());
+        EXPECT_EQ(hints->cursorFlashTime(), 160);
+        counter.paints = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 3; }, 2000))
+            << "the caret did not blink again after a key";
+    }
+    EXPECT_EQ(hints->cursorFlashTime(), 160) << "the desktop's rate is put back";
+    hints->setCursorFlashTime(desktopBlinkMs);
 }

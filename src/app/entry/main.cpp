@@ -9,6 +9,7 @@
 #include "platform/window_manager.h"
 #include "services/local_database_services.h"
 #include "utils/utils.h"
+#include "widgets/caret_rest.h"
 
 #include <QApplication>
 
@@ -71,6 +72,7 @@ int app::main(const QStringList &arguments) {
     QApplication::setOrganizationName(QStringLiteral("Relavo"));
     // Closing the window is decided by the main frame and the tray, not by Qt.
     QApplication::setQuitOnLastWindowClosed(false);
+    CaretRest caretRest; // carets stop blinking once nobody types
 
     if (const auto status = startUp(arguments)) return *status;
     return QApplication::exec();

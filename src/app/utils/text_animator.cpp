@@ -1,7 +1,6 @@
 #include "utils/text_animator.h"
 
 #include <QPainter>
-#include <QStyle>
 
 #include <algorithm>
 #include <QtMath>
@@ -89,8 +88,11 @@ void TypingLabel::tick() {
         restart();
         return;
     }
-    if (m_shown < m_full.size()) ++m_shown;
-    update();
+    if (m_shown < m_full.size()) {
+        ++m_shown;
+        const QRect letter = letterRect(m_shown - 1);
+        if (!letter.isEmpty()) update(letter);
+    }
     if (!isComplete()) return;
     // The line is complete: rest before the next run, or stop after the last.
     m_pausing = m_run < m_repeats;
@@ -116,17 +118,67 @@ void TypingLabel::hideEvent(QHideEvent *event) {
     stopTicking();
 }
 
+void TypingLabel::layOut() const {
+    const int inset = margin();
+    const LayoutKey key{contentsRect().adjusted(inset, inset, -inset, -inset), font(), alignment(),
+                        wordWrap()};
+    if (key == m_laidOutFor && m_layout.lineCount() > 0) return;
+    m_laidOutFor = key;
+    QTextOption option(key.alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(key.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    m_layout.setText(m_full);
+    m_layout.setFont(key.font);
+    m_layout.setTextOption(option);
+    m_layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine row = m_layout.createLine(); row.isValid(); row = m_layout.createLine()) {
+        row.setLineWidth(key.area.width());
+        row.setPosition(QPointF(0, height));
+        height += row.height();
+    }
+    m_layout.endLayout();
+    // The rows stand where the whole line would stand in the label; a line taller than the
+    // label starts at its top.
+    qreal top = key.area.top();
+    if (key.alignment & Qt::AlignVCenter)
+        top += (key.area.height() - height) / 2;
+    else if (key.alignment & Qt::AlignBottom)
+        top += key.area.height() - height;
+    m_layoutOrigin = QPointF(key.area.left(), std::max<qreal>(key.area.top(), top));
+}
+
+QRect TypingLabel::typedBand(const QTextLine &row, int from, int to) const {
+    // Whole pixels: rows and letters that follow each other never share one, and a letter's
+    // cell is exactly what the paint of the row adds when that letter is typed.
+    const int top = qFloor(m_layoutOrigin.y() + row.y());
+    const int bottom = qFloor(m_layoutOrigin.y() + row.y() + row.height());
+    const int left = qRound(m_layoutOrigin.x() + row.cursorToX(from));
+    const int right = qRound(m_layoutOrigin.x() + row.cursorToX(to));
+    return QRect(QPoint(std::min(left, right), top), QPoint(std::max(left, right) - 1, bottom - 1));
+}
+
+QRect TypingLabel::letterRect(int index) const {
+    if (index < 0 || index >= m_full.size()) return {};
+    layOut();
+    const QTextLine row = m_layout.lineForTextPosition(index);
+    return row.isValid() ? typedBand(row, index, index + 1) : QRect();
+}
+
 void TypingLabel::paintEvent(QPaintEvent *) {
+    if (m_shown == 0) return;
+    layOut();
     QPainter painter(this);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    // The typed part starts where the whole line would, so lines never jump while it grows.
-    const QRect whole = fontMetrics().boundingRect(area, flags, m_full);
-    const QRect typed(area.left(), std::max(area.top(), whole.top()), area.width(),
-                      area.bottom() - std::max(area.top(), whole.top()) + 1);
-    const int typedFlags = (flags & ~int(Qt::AlignVertical_Mask)) | int(Qt::AlignTop);
-    style()->drawItemText(&painter, typed, typedFlags, palette(), isEnabled(), shownText(),
-                          foregroundRole());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   foregroundRole()));
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine row = m_layout.lineAt(i);
+        if (row.textStart() >= m_shown) break;
+        const int typedEnd = std::min(m_shown, row.textStart() + row.textLength());
+        painter.save();
+        painter.setClipRect(typedBand(row, row.textStart(), typedEnd), Qt::IntersectClip);
+        row.draw(&painter, m_layoutOrigin);
+        painter.restore();
+    }
 }
 
 void TypingLabel::mousePressEvent(QMouseEvent *event) {

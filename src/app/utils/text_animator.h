@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,9 +10,12 @@
 // waiting.
 //
 // The label holds its whole line as its text, so its size (and what a screen reader reads) is
-// that of the whole line from the start: typing only repaints the label and never re-lays out the
-// page. It ticks only while it can be seen and stops for good after the last run. Every line
-// that is typing advances on one shared clock, so two lines on screen cost one wake-up a letter.
+// that of the whole line from the start: typing never re-lays out the page. The whole line is
+// laid out once per size, and a letter repaints only its own cell of that layout: no word jumps
+// to the next row while it grows, and consecutive letters touch separate pixels, so the window
+// system never has to finish showing one letter before the next is drawn. It ticks only while it
+// can be seen and stops for good after the last run. Every line that is typing advances on one
+// shared clock, so two lines on screen cost one wake-up a letter.
 class TypingLabel : public QLabel {
     Q_OBJECT
   public:
@@ -36,6 +40,8 @@ class TypingLabel : public QLabel {
     int nextStepMs() const { return m_pausing ? m_pauseMs : letterIntervalMs; }
     // Starts typing from the first letter (a new run).
     void restart();
+    // Where the letter at `index` is drawn, in the label's pixels (empty past the end).
+    QRect letterRect(int index) const;
 
   protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -47,6 +53,10 @@ class TypingLabel : public QLabel {
     // Waits for the next step (a letter, or the rest when pausing), only while it can be seen.
     void scheduleNextStep();
     void stopTicking();
+    // Lays out the whole line for the current size, font and alignment, if any of them changed.
+    void layOut() const;
+    // The pixels of a row that its letters `from` to `to` (not included) are drawn in.
+    QRect typedBand(const QTextLine &row, int from, int to) const;
 
     QString m_full;
     int m_repeats;
@@ -55,6 +65,17 @@ class TypingLabel : public QLabel {
     int m_run = 0;
     bool m_pausing = false;
     QTimer m_pauseTimer;
+
+    struct LayoutKey {
+        QRect area;
+        QFont font;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    mutable QTextLayout m_layout;
+    mutable LayoutKey m_laidOutFor;
+    mutable QPointF m_layoutOrigin;
 };
 
 // A heading whose letters rise and fall in a wave that runs through them; the wave runs
