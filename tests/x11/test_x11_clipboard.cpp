@@ -87,3 +87,18 @@ TEST_F(X11ClipboardTest, TextThisProgramPutsOnTheClipboardIsNotTakenAsACopy) {
     ASSERT_TRUE(uploaded(QStringLiteral("typed elsewhere")));
     EXPECT_EQ(uploadedTexts(), QStringList{QStringLiteral("typed elsewhere")});
 }
+
+// Another program's copy is read exactly as it was copied, whatever its letters.
+TEST_F(X11ClipboardTest, AnotherProgramsCopyIsReadLetterForLetter) {
+    for (const QString &text :
+         {QStringLiteral("plain ascii"), QStringLiteral("  Crème brûlée, naïve façade \t"),
+          QStringLiteral("日本語のテキスト"), QStringLiteral("emoji 📋✂️ and Ωmega"),
+          QStringLiteral("two\nlines")}) {
+        ClipboardOwner owner({text});
+        ASSERT_TRUE(owner.owns(text)) << text.toStdString();
+        const ClipboardContent content = ClipboardWatcher::read();
+        EXPECT_EQ(content.text.value_or(QString()), text) << text.toStdString();
+        EXPECT_FALSE(content.secret);
+        EXPECT_FALSE(content.ownWrite);
+    }
+}

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringDecoder>
 
 const QString ClipboardWatcher::ownWriteFormat = QStringLiteral("application/x-relavo-own-copy");
 
@@ -19,6 +20,21 @@ std::optional<QString> ClipboardWatcher::readText() {
     return data->text();
 }
 
+namespace {
+// The copy's text. Asked for as plain bytes, X hands over its UTF-8 form directly; asking for
+// Qt's text() first looks for a "text/plain;charset=utf-8" form, which costs two more round trips
+// to the X server on every copy. Bytes that are not UTF-8 (a program offering Latin-1 only) are
+// read the long way.
+QString textOf(const QMimeData &data) {
+    const QByteArray bytes = data.data(QStringLiteral("text/plain"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError() || (text.isEmpty() && !bytes.isEmpty())) return data.text();
+    if (text.isEmpty()) return data.text(); // offered under another text type only
+    return text;
+}
+} // namespace
+
 ClipboardContent ClipboardWatcher::contentOf(const QMimeData *data) {
     ClipboardContent content;
     if (!data) return content;
@@ -28,7 +44,7 @@ ClipboardContent ClipboardWatcher::contentOf(const QMimeData *data) {
     const bool hasText = formats.contains(QStringLiteral("text/plain")) ||
                          formats.contains(QStringLiteral("text/uri-list"));
     if (!hasText) return content;
-    content.text = data->text();
+    content.text = textOf(*data);
     content.secret = ClipboardPrivacy::isMarkedSecret(*data, formats);
     content.ownWrite = formats.contains(ownWriteFormat);
     return content;
