@@ -17,10 +17,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int windowSeconds = 30;

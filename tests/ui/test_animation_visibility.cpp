@@ -139,7 +139,7 @@ TEST(AnimationVisibilityTest, ACaretStopsBlinkingAfterARestAndBlinksAgainOnAKey)
         auto *field = new QLineEdit(&window);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        CaretRest rest(nullptr, 300);
+        CaretRest rest(300);
         field->setFocus();
         PaintCounter counter(field);
         EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 2000)) << "no blink";

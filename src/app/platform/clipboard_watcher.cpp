@@ -24,14 +24,11 @@ namespace {
 // The copy's text. Asked for as plain bytes, X hands over its UTF-8 form directly; asking for
 // Qt's text() first looks for a "text/plain;charset=utf-8" form, which costs two more round trips
 // to the X server on every copy. Bytes that are not UTF-8 (a program offering Latin-1 only) are
-// read the long way.
+// read the long way, as is a text offered under another text type only.
 QString textOf(const QMimeData &data) {
-    const QByteArray bytes = data.data(QStringLiteral("text/plain"));
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError() || (text.isEmpty() && !bytes.isEmpty())) return data.text();
-    if (text.isEmpty()) return data.text(); // offered under another text type only
-    return text;
+    QString text = utf8.decode(data.data(QStringLiteral("text/plain")));
+    return utf8.hasError() || text.isEmpty() ? data.text() : text;
 }
 } // namespace
 

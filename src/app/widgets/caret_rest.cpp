@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
-CaretRest::CaretRest(QObject *parent, int restAfterMs) : QObject(parent) {
+CaretRest::CaretRest(int restAfterMs) {
     m_idle.setSingleShot(true);
     m_idle.setInterval(restAfterMs);
     connect(&m_idle, &QTimer::timeout, this, &CaretRest::rest);

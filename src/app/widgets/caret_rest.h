@@ -13,7 +13,7 @@ class CaretRest : public QObject {
     static constexpr int restAfterMs = 10000;
 
     // Watches the input of the whole application, which must exist.
-    explicit CaretRest(QObject *parent = nullptr, int restAfterMs = CaretRest::restAfterMs);
+    explicit CaretRest(int restAfterMs = CaretRest::restAfterMs);
     ~CaretRest() override;
 
     bool isResting() const { return m_blinkMs > 0; }

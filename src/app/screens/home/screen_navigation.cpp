@@ -19,9 +19,9 @@
 #include "services/socket_service.h"
 #include "utils/styles.h"
 
-#include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
