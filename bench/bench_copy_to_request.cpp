@@ -51,6 +51,27 @@ double copy(const QString &text) {
     QGuiApplication::clipboard()->setText(text);
     return at;
 }
+// Copies `count` texts for a bare Qt program to read, adding how long each took to `samples`.
+bool measureFloor(int count, std::vector<double> &samples) {
+    QByteArray output;
+    auto bare = startProgram(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_copy_read"), &output);
+    if (!bench::spinUntil([&] { return output.contains("ready\n"); }, 10000)) return false;
+    for (int i = 0; i < count; ++i) {
+        const QString text = QStringLiteral("bare copy %1 %2").arg(samples.size()).arg(i);
+        const QByteArray line = "read ";
+        output.clear();
+        const double copiedAt = copy(text);
+        if (!bench::spinUntil([&] { return output.contains(text.toUtf8() + '\n'); }, 5000))
+            continue;
+        const double readAt =
+            output.mid(output.indexOf(line) + line.size()).split(' ')[0].toDouble();
+        samples.push_back(readAt - copiedAt);
+        bench::spinUntil([] { return false; }, 20);
+    }
+    end(*bare);
+    return true;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -62,27 +83,10 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    // The floor: copies read by a bare Qt program.
+    // The floor, read by a bare Qt program before and after the program's copies: the machine's
+    // pace drifts over a run, and each figure sees it on both sides.
     std::vector<double> floorSamples;
-    {
-        QByteArray output;
-        auto bare = startProgram(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_copy_read"), &output);
-        if (!bench::spinUntil([&] { return output.contains("ready\n"); }, 10000)) return 1;
-        for (int i = 0; i < rounds; ++i) {
-            const QString text = QStringLiteral("bare copy %1").arg(i);
-            const QByteArray line = "read ";
-            output.clear();
-            const double copiedAt = copy(text);
-            if (!bench::spinUntil([&] { return output.contains(text.toUtf8() + '\n'); }, 5000))
-                continue;
-            const double readAt =
-                output.mid(output.indexOf(line) + line.size()).split(' ')[0].toDouble();
-            floorSamples.push_back(readAt - copiedAt);
-            bench::spinUntil([] { return false; }, 20);
-        }
-        end(*bare);
-    }
+    if (!measureFloor(rounds / 2, floorSamples)) return 1;
 
     QProcess service;
     if (!bench::startService(service, home.path() + QStringLiteral("/service"))) return 1;
@@ -122,6 +126,7 @@ int main(int argc, char **argv) {
     }
     end(*program);
     end(service);
+    if (!measureFloor(rounds - rounds / 2, floorSamples)) return 1;
     if (samples.size() < size_t(rounds))
         std::fprintf(stderr, "the program said:\n%s\n", programOutput.right(4000).constData());
 

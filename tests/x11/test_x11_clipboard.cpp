@@ -9,6 +9,7 @@
 #include "x11/x11_display.h"
 
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,11 @@ class ClipboardOwner {
     // Its text is on the clipboard as this process reads it.
     bool owns(const QString &text) {
         return QTest::qWaitFor([&] { return ClipboardWatcher::readText() == text; }, 10000);
+    }
+    // It has taken the clipboard (for a copy without text).
+    bool started() {
+        return QTest::qWaitFor([&] { return m_process.readAllStandardOutput().contains("owning"); },
+                               10000);
     }
 
   private:
@@ -101,4 +107,53 @@ TEST_F(X11ClipboardTest, AnotherProgramsCopyIsReadLetterForLetter) {
         EXPECT_FALSE(content.secret);
         EXPECT_FALSE(content.ownWrite);
     }
+}
+
+// The marks another program puts beside its text are read as they say.
+TEST_F(X11ClipboardTest, TheMarksBesideAnotherProgramsCopyAreReadAsTheySay) {
+    struct Case {
+        QString mark;
+        bool secret;
+        bool ownWrite;
+    };
+    const Case cases[] = {
+        {QStringLiteral("x-kde-passwordManagerHint=secret"), true, false},
+        {QStringLiteral("x-kde-passwordManagerHint= secret\n"), true, false},
+        {QStringLiteral("x-kde-passwordManagerHint=public"), false, false},
+        {ClipboardWatcher::ownWriteFormat + QStringLiteral("=1"), false, true},
+        {QStringLiteral("text/html=<b>bold</b>"), false, false},
+    };
+    int round = 0;
+    for (const Case &mark : cases) {
+        const QString text = QStringLiteral("marked copy %1").arg(++round);
+        ClipboardOwner owner({text, mark.mark});
+        ASSERT_TRUE(owner.owns(text)) << mark.mark.toStdString();
+        const ClipboardContent content = ClipboardWatcher::read();
+        EXPECT_EQ(content.text.value_or(QString()), text);
+        EXPECT_EQ(content.secret, mark.secret) << mark.mark.toStdString();
+        EXPECT_EQ(content.ownWrite, mark.ownWrite) << mark.mark.toStdString();
+    }
+}
+
+// Long copies come whole, whichever way their owner hands them over; a copy without text, or no
+// copy at all, reads as no text.
+TEST_F(X11ClipboardTest, LongCopiesComeWholeAndACopyWithoutTextReadsAsNone) {
+    for (const int lines : {2'000, 60'000}) {
+        QString text;
+        for (int line = 0; line < lines; ++line)
+            text += QStringLiteral("line %1: Ωmega 日本語 📋 café\n").arg(line);
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(text.toUtf8());
+        file.close();
+        ClipboardOwner owner({u'@' + file.fileName()});
+        EXPECT_TRUE(owner.owns(text)) << text.size() << " letters";
+    }
+    {
+        ClipboardOwner picture({QString(), QStringLiteral("image/png=not really a picture")});
+        ASSERT_TRUE(picture.started());
+        EXPECT_EQ(ClipboardWatcher::read().text, std::nullopt);
+    }
+    // Its owner gone, nobody holds the clipboard.
+    EXPECT_EQ(ClipboardWatcher::read().text, std::nullopt);
 }

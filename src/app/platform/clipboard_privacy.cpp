@@ -17,13 +17,21 @@ QString windowsFormat(const QString &name) {
     return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(name);
 }
 
+QString linuxHintFormat() {
+    return QStringLiteral("x-kde-passwordManagerHint");
+}
+
+bool isSecretHint(const QByteArray &value) {
+    return value.trimmed() == "secret";
+}
+
 bool isMarkedSecret(const QMimeData &data) {
     return isMarkedSecret(data, data.formats());
 }
 
 bool isMarkedSecret(const QMimeData &data, const QStringList &formats) {
-    const QString kdeHint = QStringLiteral("x-kde-passwordManagerHint");
-    if (formats.contains(kdeHint) && data.data(kdeHint).trimmed() == "secret") return true;
+    const QString kdeHint = linuxHintFormat();
+    if (formats.contains(kdeHint) && isSecretHint(data.data(kdeHint))) return true;
 
     if (formats.contains(
             windowsFormat(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"))))

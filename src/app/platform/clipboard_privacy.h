@@ -15,6 +15,9 @@ namespace ClipboardPrivacy {
 bool isMarkedSecret(const QMimeData &data);
 // The same with the copy's formats already asked for.
 bool isMarkedSecret(const QMimeData &data, const QStringList &formats);
+// The Linux mark's MIME type, and whether a value it holds says "secret".
+QString linuxHintFormat();
+bool isSecretHint(const QByteArray &value);
 // How Qt names a registered Windows clipboard format.
 QString windowsFormat(const QString &name);
 } // namespace ClipboardPrivacy

@@ -1,5 +1,6 @@
 #include "platform/clipboard_watcher.h"
 
+#include "platform/clipboard_direct_read.h"
 #include "platform/clipboard_privacy.h"
 
 #include <QClipboard>
@@ -15,9 +16,7 @@ ClipboardWatcher::ClipboardWatcher(QObject *parent) : QObject(parent) {
 }
 
 std::optional<QString> ClipboardWatcher::readText() {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText()) return std::nullopt;
-    return data->text();
+    return read().text;
 }
 
 namespace {
@@ -48,6 +47,7 @@ ClipboardContent ClipboardWatcher::contentOf(const QMimeData *data) {
 }
 
 ClipboardContent ClipboardWatcher::read() {
+    if (std::optional<ClipboardContent> content = ClipboardDirectRead::read()) return *content;
     return contentOf(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
 }
 

@@ -3,8 +3,11 @@
 //     clipboard_owner TEXT [TYPE=VALUE ...]
 //
 // puts TEXT on the clipboard together with each given MIME type and value, prints "owning" once
-// the clipboard is set, and serves it until it is ended (or another program takes it).
+// the clipboard is set, and serves it until it is ended (or another program takes it). A TEXT of
+// "@PATH" is the UTF-8 text of that file (longer than a command line takes); an empty TEXT puts
+// no text at all, only the given types.
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -18,7 +21,13 @@ int main(int argc, char **argv) {
         return 2;
     }
     auto *data = new QMimeData;
-    data->setText(arguments.first());
+    QString text = arguments.first();
+    if (text.startsWith(u'@')) {
+        QFile file(text.mid(1));
+        if (!file.open(QIODevice::ReadOnly)) return 2;
+        text = QString::fromUtf8(file.readAll());
+    }
+    if (!text.isEmpty()) data->setText(text);
     for (const QString &mark : arguments.mid(1)) {
         const qsizetype equals = mark.indexOf(u'=');
         if (equals <= 0) return 2;
