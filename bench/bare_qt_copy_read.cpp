@@ -1,6 +1,7 @@
 // The floor for bench_copy_to_request: a bare Qt program that reads the clipboard's text as soon
-// as another program has copied, on the same X display. For each change it prints the wall-clock
-// time of the read and the text's length, so the copying program can pair them with its copies.
+// as another program has copied, on the same X display. For each change it prints the time of the
+// read on the system's monotonic clock and the text's start, so the copying program can pair them
+// with its copies.
 #include <QApplication>
 #include <QClipboard>
 
@@ -8,9 +9,9 @@
 #include <ctime>
 
 namespace {
-double wallMs() {
+double monotonicMs() {
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 } // namespace
@@ -21,7 +22,7 @@ int main(int argc, char **argv) {
     QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
         if (clipboard->ownsClipboard()) return;
         const QString text = clipboard->text();
-        std::printf("read %.3f %s\n", wallMs(), qPrintable(text.left(40)));
+        std::printf("read %.3f %s\n", monotonicMs(), qPrintable(text.left(40)));
         std::fflush(stdout);
     });
     std::printf("ready\n");

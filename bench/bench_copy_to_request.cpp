@@ -1,9 +1,10 @@
 // Copy -> upload request, against the built program on the X display it is given (make bench
 // runs it under a virtual one). This process owns the clipboard, as the user's editor would, and
-// copies a new text each round; the stand-in service notes (with a wall-clock time) when the
-// program's POST /api/Clip/Insert arrives. Beside it, the same copies read by a bare Qt program
-// (bare_qt_copy_read). Both programs are started, signed in and idle before the first copy: no
-// process start is inside a figure.
+// copies a new text each round; the stand-in service notes when the program's POST
+// /api/Clip/Insert arrives, on the system's monotonic clock (the wall clock may be slewed while a
+// run lasts). Beside it, the same copies read by a bare Qt program (bare_qt_copy_read). Both
+// programs are started, signed in and idle before the first copy: no process start is inside a
+// figure.
 #include "bench_common.h"
 #include "bench_signed_in.h"
 
@@ -23,9 +24,9 @@ using Json = nlohmann::ordered_json;
 namespace {
 constexpr int rounds = 60;
 
-double wallMs() {
+double monotonicMs() {
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -47,7 +48,7 @@ void end(QProcess &process) {
 
 // Copies `text` as another program would: this process takes the clipboard.
 double copy(const QString &text) {
-    const double at = wallMs();
+    const double at = monotonicMs();
     QGuiApplication::clipboard()->setText(text);
     return at;
 }
@@ -121,7 +122,7 @@ int main(int argc, char **argv) {
             },
             5000);
         if (!arrived) continue;
-        samples.push_back(inserts[0]["atMs"].get<double>() - copiedAt);
+        samples.push_back(inserts[0]["monotonicMs"].get<double>() - copiedAt);
         bench::spinUntil([] { return false; }, 50); // the list takes the announced clip
     }
     end(*program);

@@ -1,7 +1,5 @@
 'use strict';
 
-const { performance } = require('perf_hooks');
-
 const MAX_ENTRIES = 500;
 const MAX_BODY_TEXT = 4000;
 const SECRET_HEADERS = ['customtoken', 'authtoken', 'passwordtoken'];
@@ -41,8 +39,9 @@ class RequestLog {
   middleware() {
     return (req, res, next) => {
       const at = new Date().toISOString();
-      // Wall-clock milliseconds with a fraction, for latency figures measured across processes.
-      const atMs = performance.timeOrigin + performance.now();
+      // The system's monotonic clock in milliseconds with a fraction, for latency figures measured
+      // across processes (the wall clock may be set or slewed in between).
+      const monotonicMs = Number(process.hrtime.bigint()) / 1e6;
       const url = req.originalUrl;
       const queryAt = url.indexOf('?');
       const path = queryAt < 0 ? url : url.slice(0, queryAt);
@@ -58,7 +57,7 @@ class RequestLog {
         for (const h of PLAIN_HEADERS) if (req.headers[h] !== undefined) headers[h] = req.headers[h];
         this.entries.push({
           at,
-          atMs,
+          monotonicMs,
           method: req.method,
           path,
           rawQuery: rawQuery.replace(/(^|&)token=[^&]*/, `$1token=${REDACTED}`),
