@@ -124,17 +124,18 @@ class AccountHost {
         return pager ? qobject_cast<Page *>(pager->page(index)) : nullptr;
     }
 
-    // The main frame the top-most session checker shows, once it shows one.
+    // The main frame the top-most session checker shows, once it shows one; null if it shows
+    // none in time.
     QWidget *waitForMainFrame(int timeoutMs = 10000) {
         QWidget *frame = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 auto *checker = qobject_cast<AuthChecker *>(navigator->top());
                 frame = checker ? checker->mainFrame() : nullptr;
                 return frame != nullptr;
             },
             timeoutMs);
-        return frame;
+        return shown ? frame : nullptr;
     }
 
     // Every toast shown or waiting, oldest first.
