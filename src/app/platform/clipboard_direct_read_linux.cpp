@@ -98,6 +98,13 @@ QByteArrayView valueOf(const xcb_get_property_reply_t &reply) {
             qsizetype(xcb_get_property_value_length(&reply))};
 }
 
+// The formats a TARGETS answer lists.
+std::vector<xcb_atom_t> atomsIn(const xcb_get_property_reply_t &reply) {
+    if (reply.type != XCB_ATOM_ATOM || reply.format != 32) return {};
+    const auto *first = static_cast<const xcb_atom_t *>(xcb_get_property_value(&reply));
+    return {first, first + xcb_get_property_value_length(&reply) / int(sizeof(xcb_atom_t))};
+}
+
 // A connection to the X server of our own, with a window that receives the answers. Its only
 // events are those answers, so a read waits on its socket without going through Qt's X thread.
 class SelectionReader {
@@ -128,14 +135,9 @@ class SelectionReader {
             xcb_flush(m_connection);
         }
 
-        std::vector<xcb_atom_t> formats;
-        if (answers.wroteInto(atom(Targets), atom(TargetsAnswer)) &&
-            formatsReply->type == XCB_ATOM_ATOM && formatsReply->format == 32) {
-            const auto *first = static_cast<const xcb_atom_t *>(
-                xcb_get_property_value(formatsReply.get()));
-            formats.assign(first, first + xcb_get_property_value_length(formatsReply.get()) /
-                                              qsizetype(sizeof(xcb_atom_t)));
-        }
+        const std::vector<xcb_atom_t> formats =
+            answers.wroteInto(atom(Targets), atom(TargetsAnswer)) ? atomsIn(*formatsReply)
+                                                                  : std::vector<xcb_atom_t>{};
         const auto offers = [&](xcb_atom_t format) {
             return std::find(formats.begin(), formats.end(), format) != formats.end();
         };
@@ -210,10 +212,11 @@ class SelectionReader {
         return !reply || ClipboardPrivacy::isSecretHint(valueOf(*reply).toByteArray());
     }
 
-    // The owner did not answer in time: the copy counts as holding no text, as with Qt's reader.
-    // A late answer must not be taken for the next copy's, so the next read starts afresh.
+    // The owner did not answer in time (or the display went away): the copy counts as holding no
+    // text, as with Qt's reader. A late answer must not be taken for the next copy's, so the next
+    // read starts afresh.
     ClipboardContent giveUp() {
-        qCWarning(lcPlatform) << "the clipboard's owner did not answer in time";
+        qCWarning(lcPlatform) << "the clipboard could not be read: no answer from its owner";
         disconnect();
         return {};
     }
