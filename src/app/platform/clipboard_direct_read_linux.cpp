@@ -224,6 +224,7 @@ class SelectionReader {
     bool connected() {
         if (m_connection) return true;
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) return false;
+        // The display named in DISPLAY, as Qt's own connection (the program is given no other).
         int screenNumber = 0;
         xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
         if (xcb_connection_has_error(connection)) {
