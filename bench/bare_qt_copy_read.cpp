@@ -2,19 +2,12 @@
 // as another program has copied, on the same X display. For each change it prints the time of the
 // read on the system's monotonic clock and the text's start, so the copying program can pair them
 // with its copies.
+#include "bench_common.h"
+
 #include <QApplication>
 #include <QClipboard>
 
 #include <cstdio>
-#include <ctime>
-
-namespace {
-double monotonicMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -22,7 +15,7 @@ int main(int argc, char **argv) {
     QObject::connect(clipboard, &QClipboard::dataChanged, [clipboard] {
         if (clipboard->ownsClipboard()) return;
         const QString text = clipboard->text();
-        std::printf("read %.3f %s\n", monotonicMs(), qPrintable(text.left(40)));
+        std::printf("read %.3f %s\n", bench::monotonicMs(), qPrintable(text.left(40)));
         std::fflush(stdout);
     });
     std::printf("ready\n");

@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks and their bare Qt counterparts share: the same clip texts, the same
-// statistics, the same way of reading memory and wake-ups from /proc.
+// statistics, the same clock across programs, the same way of reading memory and wake-ups from
+// /proc.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include <malloc.h>
@@ -28,6 +30,14 @@ template <typename Condition> bool spinUntil(Condition condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
+}
+
+// The system's monotonic clock in milliseconds, the same in every process (unlike the wall clock,
+// which may be slewed while a run lasts): for times measured across programs.
+inline double monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Makes `path` this process's home (and that of the programs it starts), before any Qt object

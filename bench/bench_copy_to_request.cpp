@@ -16,19 +16,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 constexpr int rounds = 60;
-
-double monotonicMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // A program started on this display with the bench's home, its output drained.
 std::unique_ptr<QProcess> startProgram(const QString &path, QByteArray *output) {
@@ -48,10 +41,11 @@ void end(QProcess &process) {
 
 // Copies `text` as another program would: this process takes the clipboard.
 double copy(const QString &text) {
-    const double at = monotonicMs();
+    const double at = bench::monotonicMs();
     QGuiApplication::clipboard()->setText(text);
     return at;
 }
+
 // Copies `count` texts for a bare Qt program to read, adding how long each took to `samples`.
 bool measureFloor(int count, std::vector<double> &samples) {
     QByteArray output;

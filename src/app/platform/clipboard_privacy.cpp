@@ -25,10 +25,6 @@ bool isSecretHint(const QByteArray &value) {
     return value.trimmed() == "secret";
 }
 
-bool isMarkedSecret(const QMimeData &data) {
-    return isMarkedSecret(data, data.formats());
-}
-
 bool isMarkedSecret(const QMimeData &data, const QStringList &formats) {
     const QString kdeHint = linuxHintFormat();
     if (formats.contains(kdeHint) && isSecretHint(data.data(kdeHint))) return true;

@@ -12,8 +12,7 @@ class QMimeData;
 // Qt shows a registered Windows format as application/x-qt-windows-mime;value="<name>"; both
 // spellings are looked at everywhere, as a mark only ever means what it says.
 namespace ClipboardPrivacy {
-bool isMarkedSecret(const QMimeData &data);
-// The same with the copy's formats already asked for.
+// Whether a copy carries one of them; `formats` are the copy's formats, asked for once.
 bool isMarkedSecret(const QMimeData &data, const QStringList &formats);
 // The Linux mark's MIME type, and whether a value it holds says "secret".
 QString linuxHintFormat();
