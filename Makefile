@@ -5,6 +5,9 @@
 
 
 BUILD_DIR := build
+# Compiled units are shared between checkouts of the tree in other folders.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 BIN := $(BUILD_DIR)/bin/Relavo
 SERVICE_DATA := $(HOME)/.local/share/relavo-service
 

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds the Windows SDK the client links against, from Debian's source packages with the
+# mingw-w64 posix toolchain: SQLite, Qt base (Core, Gui, Widgets, Network with Schannel, Sql with
+# the SQLite driver) and rlottie; plus the header-only parts the client uses of QCoro (its task
+# and future awaiters) and nlohmann's JSON, taken from the Linux build's -dev packages of the
+# same releases.
+#   build_sdk.sh PROJECT_DIR     prints the SDK folder on its last line
+# The SDK is built once per machine and kept outside the tree, in a folder named by a digest of
+# the source versions, the toolchain and these scripts; a later call finds it and prints it at
+# once. An interrupted build goes on where it stopped, and ccache keeps the compiled units.
+set -euo pipefail
+project="$(cd "${1:?project folder}" && pwd)"
+here="$project/windows/sdk"
+cache="${RELAVO_WINDOWS_SDK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/relavo/windows-sdk}"
+jobs="${RELAVO_SDK_JOBS:-$(nproc)}"
+packages=(sqlite3 qt6-base rlottie)
+
+log() { echo "windows-sdk: $*" >&2; }
+
+"$here/debian_sources.sh" "$cache/sources" "${packages[@]}"
+source_of() { ls -d "$cache/sources/$1"-[0-9]* | sort -V | tail -1; }
+
+toolchain="$project/cmake/mingw-w64-x86_64.cmake"
+key=$( {
+  for p in "${packages[@]}"; do basename "$(source_of "$p")"; done
+  x86_64-w64-mingw32-g++-posix -dumpfullversion
+  cat "$toolchain" "$here"/*
+} | sha256sum | cut -c1-16)
+sdk="$cache/$key"
+if [ -f "$sdk/.complete" ]; then
+  echo "$sdk"
+  exit 0
+fi
+work="$cache/work-$key"
+mkdir -p "$sdk" "$work"
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Each step leaves a stamp, so a second call skips what is done.
+step() {
+  local name="$1"
+  shift
+  [ -f "$work/$name.done" ] && return 0
+  log "building $name"
+  local start=$SECONDS
+  if ! "$@" >"$work/$name.log" 2>&1; then
+    tail -40 "$work/$name.log" >&2
+    log "$name failed; the whole log is $work/$name.log"
+    exit 1
+  fi
+  log "$name built in $((SECONDS - start)) s"
+  touch "$work/$name.done"
+}
+
+cmake_project() {
+  local name="$1" source="$2"
+  shift 2
+  cmake -G Ninja -S "$source" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$sdk" "${launcher[@]}" "$@"
+  cmake --build "$work/$name" -j "$jobs"
+  cmake --install "$work/$name"
+}
+
+# SQLite: the amalgamation is made on this machine (it needs tclsh), then compiled for Windows
+# into a static library that Qt's driver takes in.
+build_sqlite() {
+  local src out="$work/sqlite"
+  src=$(source_of sqlite3)
+  rm -rf "$out" && mkdir -p "$out"
+  (cd "$out" && "$src/configure" --disable-tcl >/dev/null && make sqlite3.c sqlite3.h)
+  x86_64-w64-mingw32-gcc-posix -O2 -c "$out/sqlite3.c" -o "$out/sqlite3.o" \
+    -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_OMIT_LOAD_EXTENSION
+  mkdir -p "$sdk/include" "$sdk/lib"
+  x86_64-w64-mingw32-ar rcs "$sdk/lib/libsqlite3.a" "$out/sqlite3.o"
+  cp "$out/sqlite3.h" "$src/src/sqlite3ext.h" "$sdk/include/" 2>/dev/null ||
+    cp "$out/sqlite3.h" "$sdk/include/"
+}
+
+# Qt base: only the modules and plug-ins the client uses. Debian's own Qt host tools (moc, rcc,
+# uic) of the same version are the host half of the cross build.
+build_qtbase() {
+  cmake_project qtbase "$(source_of qt6-base)" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF -DBUILD_SHARED_LIBS=ON \
+    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_tuiotouch=OFF \
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
+    -DFEATURE_jpeg=OFF -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
+    -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF \
+    -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
+    -DSQLite3_INCLUDE_DIR="$sdk/include" -DSQLite3_LIBRARY="$sdk/lib/libsqlite3.a"
+}
+
+build_rlottie() {
+  cmake_project rlottie "$(source_of rlottie)" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DBUILD_SHARED_LIBS=ON -DLOTTIE_MODULE=OFF -DLOTTIE_TEST=OFF -DLOTTIE_CCACHE=OFF
+}
+
+# Header-only, the same releases as the Linux build's.
+install_headers() {
+  mkdir -p "$sdk/include"
+  cp -r /usr/include/nlohmann /usr/include/qcoro6 "$sdk/include/"
+}
+
+step sqlite build_sqlite
+step qtbase build_qtbase
+step rlottie build_rlottie
+step headers install_headers
+touch "$sdk/.complete"
+log "ready in $sdk"
+echo "$sdk"
