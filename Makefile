@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 # `make test-asan` runs the C++ suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 # `make fuzz` runs the fuzz targets for FUZZ_SECONDS each (FUZZ_TARGETS to pick some).
-.PHONY: all bootstrap build run test test-asan fuzz fuzz-build bench package format clean
+.PHONY: all bootstrap build run test test-asan test-windows windows windows-installer fuzz fuzz-build bench package format clean
 
 
 BUILD_DIR := build
@@ -23,8 +23,22 @@ build: bootstrap
 run: build
 	@scripts/run.sh
 
-test: build fuzz-build
+test: build fuzz-build windows-installer
 	@ctest --preset default
+
+# The Windows program: the SDK from Debian's source packages (once per machine, cached outside
+# the tree), then the client cross-built into build/windows-app, the folder an installer ships.
+windows: build
+	@windows/build_app.sh $(CURDIR) $(BUILD_DIR)
+
+windows-installer: windows
+	@windows/installer/build_installer.sh $(BUILD_DIR)/windows-app \
+	  "$$(sed -n 's/^RELAVO_PRODUCT_VERSION:STRING=//p' $(BUILD_DIR)/CMakeCache.txt)" \
+	  $(BUILD_DIR)/packages/RelavoSetup.exe
+
+# The Windows program and its installer under Wine, against the stand-in service.
+test-windows: build windows-installer
+	@ctest --preset default -L windows
 
 # The benchmarks run the built program and bare Qt programs on a virtual X display, as a user's
 # copy runs; they print figures, they assert nothing.

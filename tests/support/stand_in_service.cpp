@@ -36,7 +36,8 @@ std::string StandInService::Reply::describe() const {
 StandInService::StandInService() : StandInService(StandInServiceOptions{}) {}
 
 StandInService::StandInService(StandInServiceOptions options)
-    : m_options(std::move(options)), m_network(std::make_unique<QNetworkAccessManager>()) {
+    : m_options(std::move(options)), m_network(std::make_unique<QNetworkAccessManager>()),
+      m_restPort(m_options.restPort), m_socketPort(m_options.socketPort) {
     // Loopback only, whatever proxy the environment names.
     m_network->setProxy(QNetworkProxy::NoProxy);
     if (m_options.persistState) m_dataDir = std::make_unique<QTemporaryDir>();

@@ -22,6 +22,10 @@ struct StandInServiceOptions {
     // Keeps the state in a temporary folder (--data), so that accounts, sessions and clips
     // survive restart(). Off by default: every change is then synced to disk.
     bool persistState = false;
+    // Ports to listen on; 0 picks free ones. A program whose build settings name the service's
+    // usual ports (a build of another system) needs them fixed.
+    int restPort = 0;
+    int socketPort = 0;
     // Anything else for the command line, e.g. {"--log-requests"} or other tokens.
     QStringList extraArguments;
 };

@@ -6,8 +6,9 @@
 # same releases.
 #   build_sdk.sh PROJECT_DIR     prints the SDK folder on its last line
 # The SDK is built once per machine and kept outside the tree, in a folder named by a digest of
-# the source versions, the toolchain and these scripts; a later call finds it and prints it at
-# once. An interrupted build goes on where it stopped, and ccache keeps the compiled units.
+# the source versions and the toolchain; a later call finds it and prints it at once. Each step
+# remembers the digest of its own recipe, so a changed step is built again and the others are
+# kept; an interrupted build goes on where it stopped, and ccache keeps the compiled units.
 set -euo pipefail
 project="$(cd "${1:?project folder}" && pwd)"
 here="$project/windows/sdk"
@@ -24,23 +25,23 @@ toolchain="$project/cmake/mingw-w64-x86_64.cmake"
 key=$( {
   for p in "${packages[@]}"; do basename "$(source_of "$p")"; done
   x86_64-w64-mingw32-g++-posix -dumpfullversion
-  cat "$toolchain" "$here"/*
+  cat "$toolchain"
 } | sha256sum | cut -c1-16)
 sdk="$cache/$key"
-if [ -f "$sdk/.complete" ]; then
-  echo "$sdk"
-  exit 0
-fi
 work="$cache/work-$key"
 mkdir -p "$sdk" "$work"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-# Each step leaves a stamp, so a second call skips what is done.
+# Each step leaves a stamp holding the digest of its recipe (the functions it runs, as this
+# script now has them), so a second call skips what is done and redoes what changed.
+recipe() { for f in "$@" cmake_project; do declare -f "$f"; done | sha256sum | cut -c1-16; }
 step() {
   local name="$1"
   shift
-  [ -f "$work/$name.done" ] && return 0
+  local digest
+  digest=$(recipe "$@")
+  [ "$(cat "$work/$name.done" 2>/dev/null)" = "$digest" ] && return 0
   log "building $name"
   local start=$SECONDS
   if ! "$@" >"$work/$name.log" 2>&1; then
@@ -49,7 +50,7 @@ step() {
     exit 1
   fi
   log "$name built in $((SECONDS - start)) s"
-  touch "$work/$name.done"
+  echo "$digest" >"$work/$name.done"
 }
 
 cmake_project() {
@@ -68,7 +69,9 @@ build_sqlite() {
   src=$(source_of sqlite3)
   rm -rf "$out" && mkdir -p "$out"
   (cd "$out" && "$src/configure" --disable-tcl >/dev/null && make sqlite3.c sqlite3.h)
-  x86_64-w64-mingw32-gcc-posix -O2 -c "$out/sqlite3.c" -o "$out/sqlite3.o" \
+  local cc=(x86_64-w64-mingw32-gcc-posix)
+  command -v ccache >/dev/null && cc=(ccache "${cc[@]}")
+  "${cc[@]}" -O2 -c "$out/sqlite3.c" -o "$out/sqlite3.o" \
     -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_OMIT_LOAD_EXTENSION
   mkdir -p "$sdk/include" "$sdk/lib"
   x86_64-w64-mingw32-ar rcs "$sdk/lib/libsqlite3.a" "$out/sqlite3.o"
@@ -93,9 +96,13 @@ build_qtbase() {
     -DSQLite3_INCLUDE_DIR="$sdk/include" -DSQLite3_LIBRARY="$sdk/lib/libsqlite3.a"
 }
 
+# rlottie: Debian's source takes stb_image from libstb-dev, a header of any architecture.
 build_rlottie() {
+  mkdir -p "$work/stb-include"
+  cp -r /usr/include/stb "$work/stb-include/"
   cmake_project rlottie "$(source_of rlottie)" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DBUILD_SHARED_LIBS=ON -DLOTTIE_MODULE=OFF -DLOTTIE_TEST=OFF -DLOTTIE_CCACHE=OFF
+    -DBUILD_SHARED_LIBS=ON -DLOTTIE_MODULE=OFF -DLOTTIE_TEST=OFF -DLOTTIE_CCACHE=OFF \
+    -DCMAKE_CXX_FLAGS="-I$work/stb-include"
 }
 
 # Header-only, the same releases as the Linux build's.
@@ -108,6 +115,5 @@ step sqlite build_sqlite
 step qtbase build_qtbase
 step rlottie build_rlottie
 step headers install_headers
-touch "$sdk/.complete"
 log "ready in $sdk"
 echo "$sdk"

@@ -5,6 +5,7 @@
 #include "entry/app_root.h"
 #include "platform/desktop_notifications.h"
 #include "platform/launch_at_startup.h"
+#include "platform/program_icon.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "services/local_database_services.h"
@@ -62,6 +63,11 @@ std::optional<int> app::startUp(const QStringList &arguments) {
 
 int app::main(const QStringList &arguments) {
     Logging::installHandler();
+#ifdef Q_OS_WIN
+    // Qt's plug-ins (platform, style, image formats, SQL driver, TLS) ship beside the library,
+    // not beside the executable where Qt would look for them.
+    QCoreApplication::addLibraryPath(Assets::dataDirectory());
+#endif
 
     // 1. The UI binding.
     static int argc = 1;
@@ -70,6 +76,7 @@ int app::main(const QStringList &arguments) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Relavo"));
     QApplication::setOrganizationName(QStringLiteral("Relavo"));
+    if (const QIcon icon = ProgramIcon::load(); !icon.isNull()) QApplication::setWindowIcon(icon);
     // Closing the window is decided by the main frame and the tray, not by Qt.
     QApplication::setQuitOnLastWindowClosed(false);
     CaretRest caretRest; // carets stop blinking once nobody types

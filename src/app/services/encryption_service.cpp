@@ -1,23 +1,16 @@
 #include "services/encryption_service.h"
 
 #include "core/build_settings.h"
+#include "services/aes_cbc.h"
 
 #include <QByteArray>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
-#include <memory>
+#include <stdexcept>
 
 namespace {
 
 constexpr int keyLength = 32;
 constexpr int blockLength = 16;
-
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 // Wipes the key bytes when the call ends, so no copy of the key lingers in freed memory.
 class KeyBytes {
@@ -30,47 +23,21 @@ class KeyBytes {
             throw std::logic_error(
                 "the encryption key setting must begin with 32 ASCII characters");
     }
-    ~KeyBytes() { OPENSSL_cleanse(m_bytes.data(), size_t(m_bytes.size())); }
+    ~KeyBytes() { AesCbc::wipe(m_bytes); }
     KeyBytes(const KeyBytes &) = delete;
     KeyBytes &operator=(const KeyBytes &) = delete;
 
-    const unsigned char *data() const {
-        return reinterpret_cast<const unsigned char *>(m_bytes.constData());
-    }
+    const QByteArray &bytes() const { return m_bytes; }
 
   private:
     QByteArray m_bytes;
 };
 
-// One fresh cipher context per call: the operations are rare and short, and nothing of one value
-// carries over into the next.
 QByteArray runCipher(const QByteArray &input, bool encrypting) {
     const KeyBytes key;
-    const unsigned char iv[blockLength] = {};
-
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) throw std::runtime_error("cannot create a cipher context");
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv,
-                          encrypting ? 1 : 0) != 1)
-        throw std::runtime_error("cannot set up AES-256-CBC");
-
-    QByteArray output(input.size() + blockLength, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(output.data());
-    int written = 0;
-    if (EVP_CipherUpdate(context.get(), out, &written,
-                         reinterpret_cast<const unsigned char *>(input.constData()),
-                         int(input.size())) != 1)
-        throw std::runtime_error("AES-256-CBC failed");
-    int finalWritten = 0;
-    if (EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) != 1) {
-        // Encryption cannot fail here; in decryption this is a length that is not a whole number
-        // of blocks or padding that does not check out.
-        OPENSSL_cleanse(output.data(), size_t(output.size()));
-        if (encrypting) throw std::runtime_error("AES-256-CBC failed");
-        throw DecryptionError("stored value has no valid AES-256-CBC padding");
-    }
-    output.truncate(written + finalWritten);
-    return output;
+    const QByteArray zeroIv(blockLength, '\0');
+    return AesCbc::run(key.bytes(), zeroIv, input,
+                       encrypting ? AesCbc::Direction::Encrypt : AesCbc::Direction::Decrypt);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "services/session_access.h"
 #include "platform/connectivity.h"
 #include "services/exception_sending_service.h"
+#include "services/reply_finished.h"
 #include "utils/alerts.h"
 #include "utils/device_string.h"
 
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 
 #include <cstring>
 #include <memory>
@@ -262,7 +262,7 @@ QCoro::Task<Answer> exchange(QNetworkRequest request, QByteArray method,
     struct Done {
         ~Done() { --inFlight(); }
     } done;
-    if (!reply->isFinished()) co_await reply.get();
+    co_await ReplyFinished(reply.get());
 
     if (*tooLarge)
         throw RequestFault("the answer is larger than " + std::to_string(limit) + " bytes");

@@ -1,14 +1,14 @@
 #pragma once
 
-class QSoundEffect;
+#include <QString>
 
 // The copy sound, played after a successful upload when the sound setting is on.
 class SoundController {
 public:
     static void playSound();
-    // The one player, created on first use (null until then).
-    static QSoundEffect *audioPlayer();
 
 private:
-    static QSoundEffect *s_audioPlayer;
+    // The system's own player: Qt Multimedia on Linux, the Windows sound player on Windows.
+    // Neither is loaded before the first sound.
+    static void play(const QString &file);
 };

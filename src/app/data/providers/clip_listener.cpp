@@ -25,6 +25,8 @@ void ClipListener::handle(const nlohmann::ordered_json &payload) {
         }
         ClipBoardProvider &clips = appContext().clipBoardProvider();
         const QString action = clip.action.value_or(QString());
+        qCDebug(lcSync).noquote() << "Cliplistener event:" << action << "clip"
+                                  << clip.id.value_or(0);
         if (action == QStringLiteral("Add"))
             clips.addNewClip(std::make_shared<ModelClipDetails>(clip));
         else if (action == QStringLiteral("Edit"))

@@ -1,0 +1,3 @@
+#include "platform/program_icon.h"
+
+QIcon ProgramIcon::load() { return {}; }
