@@ -35,7 +35,10 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Each step leaves a stamp holding the digest of its recipe (the functions it runs, as this
 # script now has them), so a second call skips what is done and redoes what changed.
-recipe() { for f in "$@" cmake_project; do declare -f "$f"; done | sha256sum | cut -c1-16; }
+recipe() {
+  { for f in "$@" cmake_project; do declare -f "$f"; done; cat "$here"/patches/*.patch; } |
+    sha256sum | cut -c1-16
+}
 step() {
   local name="$1"
   shift
@@ -79,9 +82,21 @@ build_sqlite() {
     cp "$out/sqlite3.h" "$sdk/include/"
 }
 
+# Our fixes to a package's source (patches/<package>-*.patch), applied once.
+apply_patches() {
+  local package="$1" source patch
+  source=$(source_of "$package")
+  for patch in "$here"/patches/"$package"-*.patch; do
+    [ -f "$patch" ] || continue
+    patch -d "$source" -p1 -R -s -f --dry-run <"$patch" >/dev/null 2>&1 && continue
+    patch -d "$source" -p1 -s -f <"$patch"
+  done
+}
+
 # Qt base: only the modules and plug-ins the client uses. Debian's own Qt host tools (moc, rcc,
 # uic) of the same version are the host half of the cross build.
 build_qtbase() {
+  apply_patches qt6-base
   cmake_project qtbase "$(source_of qt6-base)" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
