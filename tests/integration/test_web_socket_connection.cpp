@@ -6,13 +6,21 @@
 #include "support/loopback_web_socket_server.h"
 #include "support/stand_in_service.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace WebSocketFrame;
@@ -296,5 +304,80 @@ TEST(WebSocketConnectionRawTest, RefusedConnectionFailsOnceAndCanBeOpenedAgain) 
     EXPECT_EQ(connection.state(), State::Open);
     EXPECT_EQ(connection.closeCode(), 0);
     EXPECT_TRUE(connection.errorString().isEmpty());
+}
+
+// A certificate for 127.0.0.1, made for the test by the openssl tool; nullopt without the tool.
+struct TestCertificate {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+std::optional<TestCertificate> makeCertificate(const QString &folder) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem", "-days",
+                   "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0)
+        return std::nullopt;
+    QFile certificate(folder + "/cert.pem");
+    QFile key(folder + "/key.pem");
+    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return TestCertificate{QSslCertificate(certificate.readAll(), QSsl::Pem),
+                           QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem)};
+}
+
+TEST(WebSocketConnectionTlsTest, SecureAddressTalksOnlyToATrustedServer) {
+    if (!QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS backend";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto made = makeCertificate(folder.path());
+    if (!made) GTEST_SKIP() << "no openssl tool to make a certificate";
+    ASSERT_FALSE(made->certificate.isNull());
+    ASSERT_FALSE(made->key.isNull());
+
+    QSslConfiguration serverTls = QSslConfiguration::defaultConfiguration();
+    serverTls.setLocalCertificate(made->certificate);
+    serverTls.setPrivateKey(made->key);
+    LoopbackWebSocketServer server(0, &serverTls);
+    ASSERT_TRUE(server.isListening());
+    server.onUpgraded = [](Peer &peer, int) { peer.sendTextMessage(QStringLiteral("over TLS")); };
+    const QUrl url(QStringLiteral("wss://127.0.0.1:%1/socket.io/").arg(server.port()));
+
+    {
+        // Signed by nothing the system trusts: refused before the upgrade request leaves.
+        WebSocketConnection connection(1024);
+        Recorder recorder(connection);
+        connection.open(url);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.ended(); }, 10000))
+            << recorder.describe();
+        ASSERT_EQ(recorder.log.size(), 2) << recorder.describe();
+        EXPECT_TRUE(recorder.log[0].startsWith(QStringLiteral("error: "))) << recorder.describe();
+        EXPECT_EQ(server.connections(), 0);
+    }
+
+    // The same server once its certificate is trusted.
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(saved); });
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificate(made->certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    WebSocketConnection connection(1024);
+    Recorder recorder(connection);
+    connection.open(url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.texts.size() == 1; }, 10000))
+        << recorder.describe();
+    EXPECT_EQ(recorder.texts[0], QStringLiteral("over TLS"));
+    EXPECT_EQ(connection.findChildren<QSslSocket *>().size(), 1);
+    ASSERT_TRUE(connection.sendTextMessage(QStringLiteral("back over TLS")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.latest().received.size() == 1; }, 10000));
+    EXPECT_EQ(server.latest().received[0], QStringLiteral("back over TLS"));
+    connection.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.ended(); }, 10000)) << recorder.describe();
+    EXPECT_EQ(connection.closeCode(), CloseNormal);
+    EXPECT_EQ(server.latest().faults, 0);
 }
 } // namespace

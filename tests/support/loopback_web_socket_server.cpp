@@ -1,6 +1,7 @@
 #include "support/loopback_web_socket_server.h"
 
 #include <QCryptographicHash>
+#include <QSslServer>
 #include <QTcpSocket>
 
 namespace {
@@ -39,17 +40,26 @@ QByteArray LoopbackWebSocketServer::serverFrame(quint8 opcode, const QByteArray 
     return char(0x80 | opcode) + lengthBytes(0, quint64(payload.size())) + payload;
 }
 
-LoopbackWebSocketServer::LoopbackWebSocketServer(quint16 port) {
+LoopbackWebSocketServer::LoopbackWebSocketServer(quint16 port, const QSslConfiguration *tls) {
+    if (tls) {
+        auto *server = new QSslServer;
+        server->setSslConfiguration(*tls);
+        m_server.reset(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
     answer = [](const QByteArray &key) {
         return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                "Sec-WebSocket-Accept: " +
                acceptFor(key) + "\r\n\r\n";
     };
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection())
-            accept(socket);
-    });
-    m_server.listen(QHostAddress::LocalHost, port);
+    // Pending once accepted, and for TLS once the TLS handshake is done.
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(),
+                     [this] {
+                         while (QTcpSocket *socket = m_server->nextPendingConnection())
+                             accept(socket);
+                     });
+    m_server->listen(QHostAddress::LocalHost, port);
 }
 
 LoopbackWebSocketServer::~LoopbackWebSocketServer() {
@@ -64,7 +74,7 @@ QUrl LoopbackWebSocketServer::httpUrl() const {
 void LoopbackWebSocketServer::accept(QTcpSocket *socket) {
     m_peers.push_back(std::make_unique<Peer>(socket));
     Peer *peer = m_peers.back().get();
-    QObject::connect(socket, &QTcpSocket::readyRead, &m_server, [this, peer] {
+    const auto read = [this, peer] {
         peer->m_buffer += peer->m_socket->readAll();
         if (!peer->m_upgraded) readRequest(*peer);
         if (!peer->m_upgraded) return;
@@ -72,7 +82,10 @@ void LoopbackWebSocketServer::accept(QTcpSocket *socket) {
         peer->readFrames();
         for (size_t i = before; i < peer->received.size(); ++i)
             if (onText) onText(*peer, peer->received[i]);
-    });
+    };
+    QObject::connect(socket, &QTcpSocket::readyRead, m_server.get(), read);
+    // A TLS connection is handed over after its handshake: the request may be in already.
+    if (socket->bytesAvailable() > 0) read();
 }
 
 void LoopbackWebSocketServer::readRequest(Peer &peer) {

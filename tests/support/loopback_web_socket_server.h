@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QSslConfiguration;
 class QTcpSocket;
 
 // The server end of a WebSocket on 127.0.0.1, for tests and benchmarks that need a server saying
@@ -51,12 +52,13 @@ class LoopbackWebSocketServer {
         bool m_upgraded = false;
     };
 
-    // Listens on 127.0.0.1 at `port` (0: a free one).
-    explicit LoopbackWebSocketServer(quint16 port = 0);
+    // Listens on 127.0.0.1 at `port` (0: a free one); with a TLS configuration (certificate and
+    // key), every connection is a TLS one, as behind a wss:// address.
+    explicit LoopbackWebSocketServer(quint16 port = 0, const QSslConfiguration *tls = nullptr);
     ~LoopbackWebSocketServer();
 
-    bool isListening() const { return m_server.isListening(); }
-    quint16 port() const { return m_server.serverPort(); }
+    bool isListening() const { return m_server->isListening(); }
+    quint16 port() const { return m_server->serverPort(); }
     // http://127.0.0.1:PORT/, the form a Socket.IO client is given.
     QUrl httpUrl() const;
 
@@ -82,6 +84,6 @@ class LoopbackWebSocketServer {
     void accept(QTcpSocket *socket);
     void readRequest(Peer &peer);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     std::vector<std::unique_ptr<Peer>> m_peers;
 };
