@@ -1,5 +1,7 @@
-// The floor for bench_event_to_row: the same Socket.IO frame over a loopback QWebSocket, read
-// with QJsonDocument into the first row of a QStringListModel and painted by a QListView.
+// The floor for bench_event_to_row: the same Socket.IO frame as an unmasked WebSocket text frame
+// over a loopback QTcpSocket, unwrapped by hand, read with QJsonDocument into the first row of a
+// QStringListModel and painted by a QListView. Qt has no WebSocket in its base modules, so the
+// floor takes the least a client has to do with the frame.
 #include "bench_common.h"
 
 #include <QApplication>
@@ -10,9 +12,9 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QStringListModel>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 namespace {
 QElapsedTimer benchClock;
@@ -33,10 +35,10 @@ class TimedList : public QListView {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     benchClock.start();
-    QWebSocketServer server(QStringLiteral("bare"), QWebSocketServer::NonSecureMode);
+    QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
-    QWebSocket *peer = nullptr;
-    QObject::connect(&server, &QWebSocketServer::newConnection,
+    QTcpSocket *peer = nullptr;
+    QObject::connect(&server, &QTcpServer::newConnection,
                      [&] { peer = server.nextPendingConnection(); });
     QStringListModel model;
     TimedList list;
@@ -46,16 +48,28 @@ int main(int argc, char **argv) {
     list.show();
     if (!QTest::qWaitForWindowExposed(&list)) return 1;
 
-    QWebSocket socket;
-    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString &message) {
-        if (!message.startsWith(QStringLiteral("42"))) return;
-        const QJsonArray event = QJsonDocument::fromJson(message.mid(2).toUtf8()).array();
-        if (event.at(0).toString() != QStringLiteral("Cliplistener")) return;
-        model.insertRows(0, 1);
-        model.setData(model.index(0),
-                      event.at(1).toObject().value(QStringLiteral("Content")).toString());
+    QTcpSocket socket;
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        received += socket.readAll();
+        // Unmasked final frames with a 7- or 16-bit length: all this bench sends.
+        while (received.size() >= 2) {
+            const int code = quint8(received[1]) & 0x7F;
+            const int header = code == 126 ? 4 : 2;
+            if (received.size() < header) return;
+            const int size = code == 126 ? (quint8(received[2]) << 8) | quint8(received[3]) : code;
+            if (received.size() < header + size) return;
+            const QByteArray message = received.mid(header, size);
+            received.remove(0, header + size);
+            if (!message.startsWith("42")) continue;
+            const QJsonArray event = QJsonDocument::fromJson(message.mid(2)).array();
+            if (event.at(0).toString() != QStringLiteral("Cliplistener")) continue;
+            model.insertRows(0, 1);
+            model.setData(model.index(0),
+                          event.at(1).toObject().value(QStringLiteral("Content")).toString());
+        }
     });
-    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
+    socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
     if (!bench::spinUntil([&] { return peer && socket.state() == QAbstractSocket::ConnectedState; },
                           5000))
         return 1;
@@ -71,7 +85,16 @@ int main(int argc, char **argv) {
         bench::spinUntil([] { return false; }, 2);
         list.paintedAtNs = -1;
         const qint64 start = benchClock.nsecsElapsed();
-        peer->sendTextMessage(frame);
+        const QByteArray payload = frame.toUtf8();
+        QByteArray bytes(1, char(0x81));
+        if (payload.size() < 126) {
+            bytes += char(payload.size());
+        } else {
+            bytes += char(126);
+            bytes += char(payload.size() >> 8);
+            bytes += char(payload.size() & 0xFF);
+        }
+        peer->write(bytes + payload);
         peer->flush();
         if (!bench::spinUntil([&] { return list.paintedAtNs >= 0 && model.rowCount() == i + 1; },
                               5000))

@@ -1,7 +1,8 @@
 // A "Cliplistener" frame sent by a real-time server on loopback -> the new row painted in the
 // all-clips list, through the program's own Socket.IO client, holder, list model, view and tile
 // (wired by the composition root), on the X display it is given. Printed beside the same path
-// in a bare Qt program (bare_qt_event_row: a QWebSocket, QJsonDocument and a QStringListModel).
+// in a bare Qt program (bare_qt_event_row: a QTcpSocket unwrapping the frame by hand, QJsonDocument
+// and a QStringListModel).
 #include "bench_common.h"
 #include "bench_realtime_peer.h"
 

@@ -3,13 +3,13 @@
 #   fuzz/run.sh --runs N [target...]      each target for N inputs (the short runs of the tests)
 #   fuzz/run.sh --seconds S [target...]   each target for S seconds (make fuzz)
 #   fuzz/run.sh --build                   only build
-# Targets: records envelope engine_io socket_io decrypt (all when none is named). Inputs found
+# Targets: records envelope engine_io socket_io web_socket decrypt (all when none is named). Inputs found
 # during a run are kept in build-fuzz/found/<target>, never in the checked-in corpus; a crash
 # leaves its input in build-fuzz/crashes/<target>, to become a seed once fixed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
-all=(records envelope engine_io socket_io decrypt)
+all=(records envelope engine_io socket_io web_socket decrypt)
 
 mode="" amount=""
 case "${1:-}" in

@@ -2,12 +2,13 @@
 // WebSocket server for what a well-behaved server never does: stopping its pongs, bursts, and
 // frames that are malformed or too large.
 #include "realtime/socket_io_client.h"
+#include "realtime/web_socket_connection.h"
+#include "support/loopback_web_socket_server.h"
 #include "support/stand_in_service.h"
 
 #include <QElapsedTimer>
+#include <QSslSocket>
 #include <QTest>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 #include <gtest/gtest.h>
 
@@ -122,8 +123,8 @@ TEST(SocketIoClientServiceTest, HandshakeCarriesTheHeaderAndClipEventsArrive) {
     ASSERT_GT(user.id, 0);
 
     SocketIoClient client(service.socketUrl(), fastOptions());
-    // The WebSocket (and the TLS plugins it loads) waits for the first connection.
-    EXPECT_TRUE(client.findChildren<QWebSocket *>().isEmpty());
+    // The WebSocket waits for the first connection.
+    EXPECT_TRUE(client.findChildren<WebSocketConnection *>().isEmpty());
     EXPECT_FALSE(client.emitEvent(QStringLiteral("Register"), Json{{"userid", "1"}}));
     Recorder recorder(client);
     registerOnConnect(client, user.id);
@@ -132,6 +133,8 @@ TEST(SocketIoClientServiceTest, HandshakeCarriesTheHeaderAndClipEventsArrive) {
         << recorder.describe();
     EXPECT_TRUE(client.isConnected());
     EXPECT_FALSE(client.sessionId().isEmpty());
+    // A plain ws:// connection never creates a TLS socket, which would load the TLS plugins.
+    EXPECT_TRUE(client.findChildren<QSslSocket *>().isEmpty());
 
     Json sockets;
     ASSERT_TRUE(waitForSockets(
@@ -265,26 +268,28 @@ QString openPacket(int pingIntervalMs = 25000, int pingTimeoutMs = 5000) {
         .arg(pingTimeoutMs);
 }
 
+using Peer = LoopbackWebSocketServer::Peer;
+
 class RawServer {
   public:
-    RawServer() : m_server(QStringLiteral("raw"), QWebSocketServer::NonSecureMode) {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&m_server, &QWebSocketServer::newConnection, &m_server, [this] {
-            while (QWebSocket *socket = m_server.nextPendingConnection())
-                accept(socket);
-        });
+    RawServer() {
+        EXPECT_TRUE(m_server.isListening());
+        m_server.onUpgraded = [this](Peer &socket, int number) { greet(socket, number); };
+        m_server.onText = [this](Peer &socket, const QString &frame) {
+            if (frame != QStringLiteral("2")) return;
+            pings.push_back(clock.elapsed());
+            if (answerPings) socket.sendTextMessage(QStringLiteral("3"));
+        };
     }
 
-    QUrl url() const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()));
-    }
-    int connections() const { return int(m_sockets.size()); }
+    QUrl url() const { return m_server.httpUrl(); }
+    int connections() const { return m_server.connections(); }
     // Sends to the newest connection.
-    void send(const QString &frame) { m_sockets.back()->sendTextMessage(frame); }
-    QWebSocket &latest() { return *m_sockets.back(); }
+    void send(const QString &frame) { m_server.latest().sendTextMessage(frame); }
+    Peer &latest() { return m_server.latest(); }
 
     // What each new connection (numbered from 1) is told first.
-    std::function<void(QWebSocket &, int)> greet = [](QWebSocket &socket, int) {
+    std::function<void(Peer &, int)> greet = [](Peer &socket, int) {
         socket.sendTextMessage(openPacket());
         socket.sendTextMessage(QStringLiteral("40"));
     };
@@ -294,27 +299,14 @@ class RawServer {
     QElapsedTimer clock;
 
   private:
-    void accept(QWebSocket *socket) {
-        socket->setParent(&m_server); // accepted sockets are not owned by the server otherwise
-        m_sockets.push_back(socket);
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                         [this, socket](const QString &frame) {
-                             if (frame != QStringLiteral("2")) return;
-                             pings.push_back(clock.elapsed());
-                             if (answerPings) socket->sendTextMessage(QStringLiteral("3"));
-                         });
-        greet(*socket, connections());
-    }
-
-    QWebSocketServer m_server;
-    std::vector<QWebSocket *> m_sockets;
+    LoopbackWebSocketServer m_server;
 };
 
 TEST(SocketIoClientRawTest, PingsAtTheAnnouncedIntervalAndDropsAConnectionWithoutPongs) {
     constexpr int interval = 100;
     constexpr int timeout = 300;
     RawServer server;
-    server.greet = [](QWebSocket &socket, int) {
+    server.greet = [](Peer &socket, int) {
         socket.sendTextMessage(openPacket(interval, timeout));
         socket.sendTextMessage(QStringLiteral("40"));
     };
@@ -464,7 +456,7 @@ class SocketIoClientHandshakeTest : public testing::TestWithParam<HandshakeCase>
 TEST_P(SocketIoClientHandshakeTest, FailedAttemptIsReportedAndRetried) {
     RawServer server;
     const QStringList first = GetParam().frames;
-    server.greet = [first](QWebSocket &socket, int number) {
+    server.greet = [first](Peer &socket, int number) {
         const QStringList frames =
             number == 1 ? first : QStringList{openPacket(), QStringLiteral("40")};
         for (const QString &frame : frames)
@@ -499,7 +491,7 @@ TEST(SocketIoClientRawTest, RefusedConnectionsAreRetriedUntilTheServerIsThere) {
     // A port that was just free: nothing listens there until the server starts below.
     quint16 port = 0;
     {
-        QWebSocketServer probe(QStringLiteral("probe"), QWebSocketServer::NonSecureMode);
+        QTcpServer probe;
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
@@ -511,15 +503,12 @@ TEST(SocketIoClientRawTest, RefusedConnectionsAreRetriedUntilTheServerIsThere) {
     EXPECT_GE(client.reconnectAttempts(), 3);
     EXPECT_EQ(client.state(), SocketIoClient::State::WaitingToReconnect);
 
-    QWebSocketServer server(QStringLiteral("late"), QWebSocketServer::NonSecureMode);
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
-    QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&server] {
-        while (QWebSocket *socket = server.nextPendingConnection()) {
-            socket->setParent(&server);
-            socket->sendTextMessage(openPacket());
-            socket->sendTextMessage(QStringLiteral("40"));
-        }
-    });
+    LoopbackWebSocketServer server(port);
+    ASSERT_TRUE(server.isListening());
+    server.onUpgraded = [](Peer &socket, int) {
+        socket.sendTextMessage(openPacket());
+        socket.sendTextMessage(QStringLiteral("40"));
+    };
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.connects == 1; }, 10000))
         << recorder.describe();
     EXPECT_EQ(client.reconnectAttempts(), 0);

@@ -41,4 +41,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6sql6-sqlite libssl3; do
   case "$depends" in *"$lib"*) ;; *) echo "not declared: $lib (Depends: $depends)"; fail=1 ;; esac
 done
+# The real-time channel's WebSocket is our own: Qt WebSockets, which the Windows build cannot
+# have, must not creep back in.
+case "$depends" in *libqt6websockets*) echo "depends on Qt WebSockets: $depends"; fail=1 ;; esac
 exit $fail

@@ -4,11 +4,10 @@
 #include "realtime/engine_io_packet.h"
 #include "realtime/realtime_logging.h"
 #include "realtime/socket_io_packet.h"
+#include "realtime/web_socket_connection.h"
 
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QUrlQuery>
-#include <QWebSocket>
 
 namespace {
 using Packet = EngineIoPacket::Type;
@@ -89,7 +88,8 @@ void SocketIoClient::startAttempt() {
     dropSocket(Drop::Abort);
     // A socket still finishing a close handshake from an earlier connection goes now, so that a
     // server that never answers the close cannot make them pile up.
-    for (QWebSocket *old : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly)) {
+    for (WebSocketConnection *old :
+         findChildren<WebSocketConnection *>(Qt::FindDirectChildrenOnly)) {
         old->disconnect();
         old->abort();
         old->deleteLater();
@@ -101,49 +101,50 @@ void SocketIoClient::startAttempt() {
         return;
     }
     m_state = State::Connecting;
-    // Created here rather than with the client: the constructor loads the TLS plugins, which the
-    // program should not pay for before it needs a connection.
-    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    m_socket->setMaxAllowedIncomingFrameSize(m_options.maxFrameBytes);
-    m_socket->setMaxAllowedIncomingMessageSize(m_options.maxFrameBytes);
-    // Connected before open(): QWebSocket drops frames that arrive while nothing listens.
-    connect(m_socket, &QWebSocket::textMessageReceived, this, &SocketIoClient::onFrame);
-    connect(m_socket, &QWebSocket::binaryMessageReceived, this, [](const QByteArray &message) {
-        qCWarning(lcRealtime).noquote() << "skipped a binary frame of" << message.size() << "bytes";
-    });
-    connect(m_socket, &QWebSocket::disconnected, this, [this] {
-        if (m_socket && m_socket->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+    // Created per attempt rather than with the client, so that nothing of the connection (a TLS
+    // socket above all) is paid for before the program needs one.
+    m_socket = new WebSocketConnection(m_options.maxFrameBytes, this);
+    // Connected before open(), which may already report a failure.
+    connect(m_socket, &WebSocketConnection::textMessageReceived, this, &SocketIoClient::onFrame);
+    connect(m_socket, &WebSocketConnection::binaryMessageReceived, this,
+            [](const QByteArray &message) {
+                qCWarning(lcRealtime).noquote()
+                    << "skipped a binary frame of" << message.size() << "bytes";
+            });
+    connect(m_socket, &WebSocketConnection::disconnected, this, [this] {
+        if (m_socket && m_socket->closeCode() != WebSocketFrame::CloseNormal)
             qCInfo(lcRealtime).noquote()
                 << "connection closed with code" << int(m_socket->closeCode());
         connectionLost(QStringLiteral("transport close"));
     });
-    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError) {
-                connectionLost(m_state == State::Connected || !m_socket
-                                   ? QStringLiteral("transport error")
-                                   : m_socket->errorString());
-            });
+    connect(m_socket, &WebSocketConnection::error, this, [this](const QString &message) {
+        if (m_state != State::Connected) {
+            connectionLost(message);
+            return;
+        }
+        // The receivers hear "transport error"; the connection's own words, which name the fault
+        // and never the address or a payload, go to the diagnostics.
+        qCInfo(lcRealtime).noquote() << "connection failed:" << message;
+        connectionLost(QStringLiteral("transport error"));
+    });
 
-    QNetworkRequest request(m_endpoint);
-    for (const auto &[name, value] : std::as_const(m_options.headers))
-        request.setRawHeader(name, value);
     qCInfo(lcRealtime).noquote() << "connecting to" << where();
     // Armed before open(): a socket that fails at once reports it from inside open().
     m_timer.start(m_options.connectTimeout);
-    m_socket->open(request);
+    m_socket->open(m_endpoint, m_options.headers);
 }
 
 void SocketIoClient::dropSocket(Drop how) {
     m_handshakeDone = false;
     m_awaitingPong = false;
     m_sessionId.clear();
-    QWebSocket *socket = std::exchange(m_socket, nullptr);
+    WebSocketConnection *socket = std::exchange(m_socket, nullptr);
     if (!socket) return;
     socket->disconnect(this);
-    if (how == Drop::Graceful && socket->state() == QAbstractSocket::ConnectedState) {
+    if (how == Drop::Graceful && socket->state() == WebSocketConnection::State::Open) {
         // Let the close handshake finish so that what was just sent still leaves; the socket
         // goes when the server answers, when the next attempt starts, or with the client.
-        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &WebSocketConnection::disconnected, socket, &QObject::deleteLater);
         socket->close();
         // Written out now: the owner may delete the client before the event loop runs again.
         socket->flush();

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-class QWebSocket;
+class WebSocketConnection;
 
 // A Socket.IO client (protocol 4, as socket.io 2.x servers speak it) over Engine.IO 3, on a
 // WebSocket only (no long-polling), for the default namespace.
@@ -24,8 +24,8 @@ class QWebSocket;
 // SocketIoOptions::reconnectAfterServerDisconnect asks to retry it like a lost connection.
 //
 // Anything a server sends is checked: a malformed or unknown packet is skipped with a diagnostic
-// line, and a frame above SocketIoOptions::maxFrameBytes closes the connection (which is then
-// retried) instead of being buffered.
+// line, and a message above SocketIoOptions::maxFrameBytes, or anything else the WebSocket
+// protocol forbids, closes the connection (which is then retried) instead of being buffered.
 //
 // Everything runs on the thread that owns the client. Signals may be delivered while a frame is
 // being handled, so delete the client with deleteLater(), never from inside one of its signals.
@@ -109,7 +109,7 @@ class SocketIoClient : public QObject {
     // One timer for every phase: the connect time-out, the ping schedule, the pong deadline and
     // the reconnection delay never overlap, and nothing runs while idle.
     QTimer m_timer;
-    QWebSocket *m_socket = nullptr;
+    WebSocketConnection *m_socket = nullptr;
     State m_state = State::Idle;
     QString m_sessionId;
     bool m_handshakeDone = false;

@@ -24,7 +24,7 @@ struct SocketIoOptions {
     bool reconnectAfterServerDisconnect = false;
     // Time from starting an attempt to the server's open packet.
     std::chrono::milliseconds connectTimeout{20000};
-    // Largest frame accepted. It has to hold the largest event the server sends: a clip
-    // uploaded at the service's 16 MB limit, with room for JSON escapes.
+    // Largest message accepted, all its frames together. It has to hold the largest event the
+    // server sends: a clip uploaded at the service's 16 MB limit, with room for JSON escapes.
     quint64 maxFrameBytes = 32 * 1024 * 1024;
 };
