@@ -28,6 +28,9 @@ set_target_properties(PkgConfig::RLOTTIE PROPERTIES
 
 # The assets are the Linux build's files: images, animations, the sound and the fonts are the
 # same on both systems.
-add_custom_target(relavo_assets ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${RELAVO_HOST_ASSETS} ${RELAVO_ASSETS_OUT}
-  COMMENT "Copying the assets of the Linux build" VERBATIM)
+file(GLOB_RECURSE host_assets CONFIGURE_DEPENDS RELATIVE ${RELAVO_HOST_ASSETS} ${RELAVO_HOST_ASSETS}/*)
+foreach(asset ${host_assets})
+  relavo_copy_asset(${RELAVO_HOST_ASSETS}/${asset} ${RELAVO_ASSETS_OUT}/${asset})
+endforeach()
+get_property(outputs GLOBAL PROPERTY RELAVO_ASSET_OUTPUTS)
+add_custom_target(relavo_assets ALL DEPENDS ${outputs})

@@ -14,7 +14,7 @@ APT_PACKAGES=(
   fonts-roboto fonts-lato fonts-quicksand
   xvfb xauth dbus-x11 desktop-file-utils
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  dpkg-dev tcl nsis xdotool libstb-dev
+  dpkg-dev tcl nsis xdotool libstb-dev rapidjson-dev
 )
 
 missing=()

@@ -12,9 +12,9 @@ objdump=x86_64-w64-mingw32-objdump
 # Where DLLs that Windows lacks are found: the SDK, then the posix toolchain's runtime.
 search=("$sdk/bin" "$sdk/lib" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
 # The plug-ins the client loads: the window system, the native style, the tray's .ico, the SQLite
-# driver, TLS (Windows' own) and the network-status back-end.
+# driver and TLS (Windows' own).
 plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll
-         sqldrivers/qsqlite.dll tls/qschannelbackend.dll networkinformation/qnetworklistmanager.dll)
+         sqldrivers/qsqlite.dll tls/qschannelbackend.dll)
 
 rm -rf "$out.partial"
 mkdir -p "$out.partial/data"

@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
 
@@ -71,21 +73,72 @@ void typeInto(const QString &window, const QStringList &steps) {
             runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), step.mid(4)});
         else
             runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                 QStringLiteral("30"), step});
+                                                QStringLiteral("30"), step});
     }
 }
 
-// Clicks at a point of the program's window, in its own pixels.
-void clickAt(const QString &window, int x, int y) {
+// The program's window on the X display: Wine draws its frame inside it (a caption above, thin
+// borders around), so the client area of `clientWidth` x `clientHeight` sits centred at the
+// bottom. Points are in the client area's own pixels.
+QRect clientArea(const QString &window, int clientWidth = 770, int clientHeight = 550) {
+    QString output;
     runTool(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &output);
+    QMap<QString, int> geometry;
+    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts))
+        geometry[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
+    const int border = (geometry["WIDTH"] - clientWidth) / 2;
+    return {geometry["X"] + border, geometry["Y"] + geometry["HEIGHT"] - clientHeight - border,
+            clientWidth, clientHeight};
+}
+
+void clickAt(const QString &window, int x, int y) {
+    const QRect client = clientArea(window);
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(client.x() + x),
+             QString::number(client.y() + y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void screenshot(const QString &name) {
     const QString dir = QStringLiteral(RELAVO_BIN_DIR "/../screenshots");
     QDir().mkpath(dir);
     QGuiApplication::primaryScreen()->grabWindow(0).save(dir + u'/' + name);
+}
+
+// Waits until the program's window holds still after a click: two grabs in a row alike.
+bool settle(const QString &window) {
+    QImage last;
+    return QTest::qWaitFor(
+        [&] {
+            const QRect client = clientArea(window);
+            const QImage now =
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0, client.x(), client.y(), client.width(), client.height())
+                    .toImage();
+            const bool still = now == last;
+            last = now;
+            return still;
+        },
+        10000);
+}
+
+// Waits until the main frame is on the screen: its first page of clips was asked for, and the
+// navigation rail shows its entries (not one plain colour, as under the splash) and holds still.
+bool waitForMainFrame(WineProgram &program, const QString &window) {
+    if (!program.waitForOutput(QStringLiteral("getClips GET /Clip/Select/List"))) return false;
+    QImage last;
+    return QTest::qWaitFor(
+        [&] {
+            const QRect client = clientArea(window);
+            const QImage rail = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, client.x(), client.y(), 60, client.height())
+                                    .toImage();
+            const bool plain = rail.isNull() || rail.pixel(5, 5) == rail.pixel(30, 200);
+            const bool still = rail == last;
+            last = rail;
+            return !plain && still;
+        },
+        60000);
 }
 
 // Another program holding the X clipboard, as an editor or a password manager would.
@@ -110,8 +163,8 @@ class WindowsProgram : public testing::Test {
     static void SetUpTestSuite() {
         QString why;
         if (!QFileInfo::exists(program)) {
-            setUpProblem = "no Windows program in " + appFolder.toStdString() +
-                           ": make windows builds it";
+            setUpProblem =
+                "no Windows program in " + appFolder.toStdString() + ": make windows builds it";
             return;
         }
         if (!Wine::ensurePrefix(&why)) {
@@ -152,11 +205,10 @@ class WindowsProgram : public testing::Test {
     void TearDown() override {
         if (HasFailure() && current) {
             std::cerr << "program output:\n" << current->output().toStdString() << "\n";
-            screenshot(QStringLiteral("windows_failure_") +
-                       QString::fromUtf8(testing::UnitTest::GetInstance()
-                                             ->current_test_info()
-                                             ->name()) +
-                       QStringLiteral(".png"));
+            screenshot(
+                QStringLiteral("windows_failure_") +
+                QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                QStringLiteral(".png"));
         }
     }
 
@@ -202,11 +254,14 @@ TEST_F(WindowsProgram, FirstStartShowsTheAccountPagesAndSignsInThroughThem) {
         << current->output().toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         // The access token is the last value a sign-in writes.
-        [] { return !Wine::registryValue(preferencesKey, QStringLiteral("accessToken")).isEmpty(); },
+        [] {
+            return !Wine::registryValue(preferencesKey, QStringLiteral("accessToken")).isEmpty();
+        },
         30000));
     // Encrypted by Windows' own AES, readable by any other implementation with the same key.
-    EXPECT_EQ(EncryptionService::decrypt(Wine::registryValue(preferencesKey, QStringLiteral("email"))),
-              email);
+    EXPECT_EQ(
+        EncryptionService::decrypt(Wine::registryValue(preferencesKey, QStringLiteral("email"))),
+        email);
     endProgram();
 }
 
@@ -216,7 +271,79 @@ TEST_F(WindowsProgram, AStoredSessionShowsTheMainFrame) {
     ASSERT_TRUE(current->waitForOutput(QStringLiteral("stored session: restored")))
         << current->output().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([] { return registersFrames() > 1; }, 60000));
+    EXPECT_TRUE(waitForMainFrame(*current, window));
     screenshot(QStringLiteral("windows_main_frame_light.png"));
+}
+
+// Points of the 770 x 550 window the program opens with, in its own pixels.
+namespace At {
+const QPoint settings(29, 265);
+const QPoint generalEntry(135, 178);
+const QPoint lightMode(405, 214);
+const QPoint darkMode(578, 214);
+const QPoint autoCopy(383, 365);
+const QPoint autoStart(383, 395);
+const QPoint logoutEntry(135, 422);
+const QPoint confirmSignOut(543, 295);
+} // namespace At
+
+void click(const QString &window, QPoint point) {
+    clickAt(window, point.x(), point.y());
+}
+
+// The mean brightness (0-255) of the program's client area as it is on the screen now.
+int windowBrightness(const QString &window) {
+    const QRect client = clientArea(window);
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, client.x(), client.y(), client.width(), client.height())
+                            .toImage();
+    qint64 sum = 0;
+    int count = 0;
+    for (int y = 0; y < shot.height(); y += 7)
+        for (int x = 0; x < shot.width(); x += 7, ++count)
+            sum += qGray(shot.pixel(x, y));
+    return count ? int(sum / count) : 0;
+}
+
+TEST_F(WindowsProgram, SettingsAutoCopyAutoStartAndDarkModeActAndStay) {
+    ASSERT_TRUE(current && current->isRunning());
+    const QString window = findWindow();
+    click(window, At::settings);
+    settle(window);
+    click(window, At::generalEntry);
+    settle(window);
+    screenshot(QStringLiteral("windows_settings_light.png"));
+
+    click(window, At::autoCopy);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return Wine::registryValue(preferencesKey, QStringLiteral("isAutoCopy")) == "1"; },
+        30000));
+
+    click(window, At::autoStart);
+    const auto runEntry = [] { return Wine::registryValue(runKey, QStringLiteral("Relavo")); };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return runEntry().contains(QStringLiteral("Relavo.exe")); }, 30000))
+        << current->output().toStdString();
+    click(window, At::autoStart);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runEntry().isEmpty(); }, 30000));
+
+    const int light = windowBrightness(window);
+    click(window, At::darkMode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowBrightness(window) < light - 60; }, 10000))
+        << "light " << light << ", now " << windowBrightness(window);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return Wine::registryValue(preferencesKey, QStringLiteral("isDarkMode")) == "1"; },
+        30000));
+    settle(window);
+    screenshot(QStringLiteral("windows_settings_dark.png"));
+
+    endProgram();
+    const QString restarted = startProgram();
+    ASSERT_TRUE(current->waitForOutput(QStringLiteral("stored session: restored")));
+    EXPECT_TRUE(waitForMainFrame(*current, restarted));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowBrightness(restarted) < light - 60; }, 30000))
+        << "light " << light << ", now " << windowBrightness(restarted);
+    screenshot(QStringLiteral("windows_main_frame_dark.png"));
 }
 
 TEST_F(WindowsProgram, AnXCopyIsUploadedOnceAndMarkedCopiesAreNot) {
@@ -234,9 +361,7 @@ TEST_F(WindowsProgram, AnXCopyIsUploadedOnceAndMarkedCopiesAreNot) {
     for (int i = 0; i < marks.size(); ++i) {
         const QString secret = QStringLiteral("secret %1").arg(i);
         const QString plain = QStringLiteral("plain after secret %1").arg(i);
-        {
-            ClipboardOwner owner({secret, marks[i]});
-        }
+        { ClipboardOwner owner({secret, marks[i]}); }
         {
             ClipboardOwner owner({plain});
             ASSERT_TRUE(QTest::qWaitFor([&] { return clipsWithText(plain) > 0; }, 30000))
@@ -250,14 +375,16 @@ TEST_F(WindowsProgram, AnXCopyIsUploadedOnceAndMarkedCopiesAreNot) {
 TEST_F(WindowsProgram, AClipFromAnotherDeviceShowsAsATile) {
     ASSERT_TRUE(current && current->isRunning());
     const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const auto inserted = phone->insertClip(*service, userId, email, QStringLiteral("sent from the phone"));
+    const auto inserted =
+        phone->insertClip(*service, userId, email, QStringLiteral("sent from the phone"));
     ASSERT_EQ(inserted.status, 200) << inserted.describe();
     const qint64 id = inserted.content()["id"].get<qint64>();
     EXPECT_TRUE(current->waitForOutput(QStringLiteral("Cliplistener event: Add clip %1").arg(id)))
         << current->output().toStdString();
     // The new tile is painted when the screen changes.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage() != before; }, 10000));
+        [&] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage() != before; },
+        10000));
     screenshot(QStringLiteral("windows_main_frame_tile.png"));
 }
 
@@ -269,69 +396,6 @@ TEST_F(WindowsProgram, ASecondStartBringsTheRunningWindowForwardAndEnds) {
         << current->output().toStdString();
     EXPECT_TRUE(current->isRunning());
 }
-// Points of the 770 x 550 window the program opens with, in its own pixels.
-namespace At {
-const QPoint settings(30, 268);
-const QPoint generalEntry(120, 190);
-const QPoint darkMode(520, 160);
-const QPoint lightMode(420, 160);
-const QPoint autoStart(420, 330);
-const QPoint logoutEntry(120, 390);
-const QPoint confirmSignOut(470, 330);
-} // namespace At
-
-void click(const QString &window, QPoint point) { clickAt(window, point.x(), point.y()); }
-
-// The mean brightness (0-255) of the program's window as it is on the screen now.
-int windowBrightness(const QString &window) {
-    QString output;
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window},
-            &output);
-    QMap<QString, int> geometry;
-    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts))
-        geometry[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, geometry["X"], geometry["Y"], geometry["WIDTH"],
-                                         geometry["HEIGHT"])
-                            .toImage();
-    qint64 sum = 0;
-    int count = 0;
-    for (int y = 0; y < shot.height(); y += 7)
-        for (int x = 0; x < shot.width(); x += 7, ++count)
-            sum += qGray(shot.pixel(x, y));
-    return count ? int(sum / count) : 0;
-}
-
-TEST_F(WindowsProgram, AutoStartWritesAndRemovesTheRunKeyAndDarkModeSwitchesAndStays) {
-    ASSERT_TRUE(current && current->isRunning());
-    const QString window = findWindow();
-    click(window, At::settings);
-    click(window, At::generalEntry);
-    screenshot(QStringLiteral("windows_settings_light.png"));
-
-    click(window, At::autoStart);
-    const auto runEntry = [] { return Wine::registryValue(runKey, QStringLiteral("Relavo")); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runEntry().contains(QStringLiteral("Relavo.exe")); }, 30000))
-        << current->output().toStdString();
-    click(window, At::autoStart);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runEntry().isEmpty(); }, 30000));
-
-    const int light = windowBrightness(window);
-    click(window, At::darkMode);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return windowBrightness(window) < light - 60; }, 10000))
-        << "light " << light << ", now " << windowBrightness(window);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return Wine::registryValue(preferencesKey, QStringLiteral("isDarkMode")) == "1"; }, 30000));
-    screenshot(QStringLiteral("windows_settings_dark.png"));
-
-    endProgram();
-    const QString restarted = startProgram();
-    ASSERT_TRUE(current->waitForOutput(QStringLiteral("stored session: restored")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return windowBrightness(restarted) < light - 60; }, 30000))
-        << "light " << light << ", now " << windowBrightness(restarted);
-    screenshot(QStringLiteral("windows_main_frame_dark.png"));
-}
-
 TEST_F(WindowsProgram, SignOutEndsOnTheSignInPageWithTheChannelClosed) {
     ASSERT_TRUE(current && current->isRunning());
     const QString window = findWindow();
@@ -342,7 +406,9 @@ TEST_F(WindowsProgram, SignOutEndsOnTheSignInPageWithTheChannelClosed) {
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return openChannels() == 1; }, 30000));
     click(window, At::settings);
+    settle(window);
     click(window, At::logoutEntry);
+    settle(window);
     click(window, At::confirmSignOut);
     EXPECT_TRUE(current->waitForOutput(QStringLiteral("signed out")))
         << current->output().toStdString();
@@ -354,8 +420,9 @@ TEST_F(WindowsProgram, SignOutEndsOnTheSignInPageWithTheChannelClosed) {
 // A Windows folder of the current user (e.g. LOCALAPPDATA) as a path of this system.
 QString userFolder(const QString &variable) {
     QString output;
-    Wine::run({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %%1%").arg(variable)},
-              60000, &output);
+    Wine::run(
+        {QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %%1%").arg(variable)},
+        60000, &output);
     return Wine::unixPath(output.trimmed());
 }
 
@@ -363,7 +430,8 @@ TEST_F(WindowsProgram, TheInstallerInstallsStartsAndUninstallsLeavingNothing) {
     endProgram();
     const QString installer = QStringLiteral(RELAVO_WINDOWS_INSTALLER);
     ASSERT_TRUE(QFileInfo::exists(installer)) << "make windows-installer builds it";
-    const QString folder = userFolder(QStringLiteral("LOCALAPPDATA")) + QStringLiteral("/Programs/Relavo");
+    const QString folder =
+        userFolder(QStringLiteral("LOCALAPPDATA")) + QStringLiteral("/Programs/Relavo");
     const QString shortcut = userFolder(QStringLiteral("APPDATA")) +
                              QStringLiteral("/Microsoft/Windows/Start Menu/Programs/Relavo.lnk");
 
@@ -388,7 +456,8 @@ TEST_F(WindowsProgram, TheInstallerInstallsStartsAndUninstallsLeavingNothing) {
                          QStringLiteral("Relavo"), QStringLiteral("/d"),
                          QStringLiteral("\"C:\\Relavo.exe\""), QStringLiteral("/f")}),
               0);
-    ASSERT_EQ(Wine::run({folder + QStringLiteral("/Uninstall.exe"), QStringLiteral("/S")}, 300000), 0);
+    ASSERT_EQ(Wine::run({folder + QStringLiteral("/Uninstall.exe"), QStringLiteral("/S")}, 300000),
+              0);
     // The uninstaller runs from a copy of itself that goes on after this call returned.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 60000))
         << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();

@@ -13,7 +13,9 @@ QString wineBinary() {
 }
 } // namespace
 
-QString Wine::prefix() { return QStringLiteral(RELAVO_WINE_APP_PREFIX); }
+QString Wine::prefix() {
+    return QStringLiteral(RELAVO_WINE_APP_PREFIX);
+}
 
 QProcessEnvironment Wine::environment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -27,8 +29,7 @@ QProcessEnvironment Wine::environment() {
     environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
                        QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
     // The program's own diagnostics, the debug lines included, on its standard error.
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("relavo.*.debug=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("relavo.*.debug=true"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return environment;

@@ -2,7 +2,8 @@
 ; with the start-menu shortcut that Windows needs to show the program's notifications.
 ; Built by build_installer.sh, which passes APP_DIR (the gathered program), VERSION (1.0.0+1),
 ; VERSION_NUMBERS (1.0.0.1), ICON and OUT_FILE.
-Unicode true
+; A 64-bit installer for the 64-bit program.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 Name "Relavo"

@@ -27,9 +27,10 @@ key=$( {
   x86_64-w64-mingw32-g++-posix -dumpfullversion
   cat "$toolchain"
 } | sha256sum | cut -c1-16)
-sdk="$cache/$key"
-work="$cache/work-$key"
-mkdir -p "$sdk" "$work"
+mkdir -p "$cache/$key" "$cache/work-$key"
+# Real paths: Qt's build refuses a folder reached through a symbolic link.
+sdk=$(realpath "$cache/$key")
+work=$(realpath "$cache/work-$key")
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -46,8 +47,14 @@ step() {
   digest=$(recipe "$@")
   [ "$(cat "$work/$name.done" 2>/dev/null)" = "$digest" ] && return 0
   log "building $name"
-  local start=$SECONDS
-  if ! "$@" >"$work/$name.log" 2>&1; then
+  local start=$SECONDS status
+  # A subshell of its own, outside any condition (where `set -e` would be ignored), so that the
+  # step stops at its first failing command.
+  set +e
+  ( set -e; "$@" ) >"$work/$name.log" 2>&1
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
     tail -40 "$work/$name.log" >&2
     log "$name failed; the whole log is $work/$name.log"
     exit 1
@@ -60,9 +67,9 @@ cmake_project() {
   local name="$1" source="$2"
   shift 2
   cmake -G Ninja -S "$source" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$sdk" "${launcher[@]}" "$@"
-  cmake --build "$work/$name" -j "$jobs"
-  cmake --install "$work/$name"
+    -DCMAKE_INSTALL_PREFIX="$sdk" "${launcher[@]}" "$@" &&
+    cmake --build "$work/$name" -j "$jobs" &&
+    cmake --install "$work/$name"
 }
 
 # SQLite: the amalgamation is made on this machine (it needs tclsh), then compiled for Windows
@@ -71,7 +78,7 @@ build_sqlite() {
   local src out="$work/sqlite"
   src=$(source_of sqlite3)
   rm -rf "$out" && mkdir -p "$out"
-  (cd "$out" && "$src/configure" --disable-tcl >/dev/null && make sqlite3.c sqlite3.h)
+  (cd "$out" && "$src/configure" --disable-tcl >/dev/null && make sqlite3.c sqlite3.h) || return 1
   local cc=(x86_64-w64-mingw32-gcc-posix)
   command -v ccache >/dev/null && cc=(ccache "${cc[@]}")
   "${cc[@]}" -O2 -c "$out/sqlite3.c" -o "$out/sqlite3.o" \
@@ -111,13 +118,19 @@ build_qtbase() {
     -DSQLite3_INCLUDE_DIR="$sdk/include" -DSQLite3_LIBRARY="$sdk/lib/libsqlite3.a"
 }
 
-# rlottie: Debian's source takes stb_image from libstb-dev, a header of any architecture.
+# rlottie: Debian's source takes stb_image and RapidJSON from libstb-dev and rapidjson-dev,
+# headers of any architecture, and one of its fixes writes glibc's `ulong`. It builds with
+# -Werror, which GCC 12's false alarms on its copy-on-write pointer trip (Debian builds it
+# without), and it installs into /usr/lib unless told.
 build_rlottie() {
-  mkdir -p "$work/stb-include"
-  cp -r /usr/include/stb "$work/stb-include/"
-  cmake_project rlottie "$(source_of rlottie)" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DBUILD_SHARED_LIBS=ON -DLOTTIE_MODULE=OFF -DLOTTIE_TEST=OFF -DLOTTIE_CCACHE=OFF \
-    -DCMAKE_CXX_FLAGS="-I$work/stb-include"
+  mkdir -p "$work/header-only" &&
+    cp -r /usr/include/stb /usr/include/rapidjson "$work/header-only/" &&
+    cmake_project rlottie "$(source_of rlottie)" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DBUILD_SHARED_LIBS=ON -DLOTTIE_MODULE=OFF -DLOTTIE_TEST=OFF -DLOTTIE_CCACHE=OFF \
+      -DLIB_INSTALL_DIR="$sdk/lib" -DCMAKE_CXX_FLAGS="-I$work/header-only -Dulong='unsigned long' $(printf ' -Wno-%s' \
+        free-nonheap-object array-bounds stringop-overflow maybe-uninitialized use-after-free)" &&
+    # Its install rule names no place for the DLL itself.
+    mkdir -p "$sdk/bin" && cp "$work/rlottie/librlottie.dll" "$sdk/bin/"
 }
 
 # Header-only, the same releases as the Linux build's.

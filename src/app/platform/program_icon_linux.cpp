@@ -1,3 +1,5 @@
 #include "platform/program_icon.h"
 
-QIcon ProgramIcon::load() { return {}; }
+QIcon ProgramIcon::load() {
+    return {};
+}

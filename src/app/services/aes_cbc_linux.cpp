@@ -19,7 +19,9 @@ const unsigned char *bytes(const QByteArray &array) {
 }
 } // namespace
 
-void AesCbc::wipe(QByteArray &bytes) { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
+void AesCbc::wipe(QByteArray &bytes) {
+    OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+}
 
 QByteArray AesCbc::run(const QByteArray &key, const QByteArray &iv, const QByteArray &input,
                        Direction direction) {

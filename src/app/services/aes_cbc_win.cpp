@@ -15,8 +15,8 @@ constexpr int blockLength = 16;
 class CngKey {
   public:
     explicit CngKey(const QByteArray &key) {
-        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&m_algorithm, BCRYPT_AES_ALGORITHM,
-                                                        nullptr, 0)))
+        if (!BCRYPT_SUCCESS(
+                BCryptOpenAlgorithmProvider(&m_algorithm, BCRYPT_AES_ALGORITHM, nullptr, 0)))
             throw std::runtime_error("cannot open the AES provider");
         if (!BCRYPT_SUCCESS(BCryptSetProperty(
                 m_algorithm, BCRYPT_CHAINING_MODE,
@@ -45,7 +45,9 @@ class CngKey {
 };
 } // namespace
 
-void AesCbc::wipe(QByteArray &bytes) { SecureZeroMemory(bytes.data(), size_t(bytes.size())); }
+void AesCbc::wipe(QByteArray &bytes) {
+    SecureZeroMemory(bytes.data(), size_t(bytes.size()));
+}
 
 QByteArray AesCbc::run(const QByteArray &key, const QByteArray &iv, const QByteArray &input,
                        Direction direction) {
