@@ -55,6 +55,18 @@ QPixmap tinted(const QString &name, QSize size, const QColor &color) {
     return pixmap;
 }
 
+// Rows added or removed below what is shown (a next page, the loading row under the last tile)
+// must leave the list where it is: the view drops its layout on each such change and lays it out
+// again from the top. It is laid out at once here and put back, so that the rows under the
+// pointer stay put.
+template <typename Change> void keepingPosition(QListView *list, Change &&change) {
+    QScrollBar *bar = list->verticalScrollBar();
+    const int position = bar->value();
+    change();
+    list->doItemsLayout();
+    bar->setValue(position);
+}
+
 // A green progress circle; it only ticks while it is shown, so an idle list wakes nothing.
 class ProgressCircle : public QWidget {
   public:
@@ -209,7 +221,9 @@ void ClipListPage::rebuild() {
 
     rebuildChrome();
 
-    m_model->setLoadingMore(isLoadingMore && m_model->clipCount() > 0);
+    const bool loadingRow = isLoadingMore && m_model->clipCount() > 0;
+    if (m_model->rowCount() != m_model->clipCount() + (loadingRow ? 1 : 0))
+        keepingPosition(m_list, [&] { m_model->setLoadingMore(loadingRow); });
     if (isLoading && !isNextPage)
         m_body->setCurrentWidget(m_spinner);
     else if (!clips.clips(m_section).isEmpty())
@@ -258,12 +272,8 @@ QCoro::Task<> ClipListPage::fetchPage() {
             }
             ClipBoardProvider &clips = appContext().clipBoardProvider();
             if (append) {
-                // The rows under the pointer stay where they are while the page is added below.
-                QScrollBar *bar = m_list->verticalScrollBar();
-                const int position = bar->value();
-                clips.addNextPageClipsToAllClips(received, sectionName());
-                m_list->doItemsLayout();
-                bar->setValue(position);
+                keepingPosition(m_list,
+                                [&] { clips.addNextPageClipsToAllClips(received, sectionName()); });
             } else {
                 clips.addAllClips(received, sectionName());
             }
