@@ -498,6 +498,8 @@ TEST(ClipPagingTest, ThirtyClipsInAFullScreenWindow) {
         for (int turn = 0; turn < 100; ++turn) {
             wheelDown();
             if (!list->isLoadingMore) continue;
+            // The page is on its way; the loading row under the last tile is in place.
+            QCoreApplication::processEvents();
             const int rows = int(clips.size());
             const int position = bar->value();
             const int under = view->indexAt(pointer).row();
@@ -516,8 +518,10 @@ TEST(ClipPagingTest, ThirtyClipsInAFullScreenWindow) {
     // The oldest clip, at the end, is on screen once the wheel has brought the list there.
     for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn)
         wheelDown();
+    ASSERT_TRUE(idle());
     settle();
     const QRect last = view->visualRect(view->model()->index(29, 0));
+
     EXPECT_TRUE(view->viewport()->rect().contains(last))
         << last.top() << " of " << view->viewport()->height();
     EXPECT_EQ(view->model()->index(29, 0).data().toString(), QStringLiteral("Clip number 1"));
