@@ -10,6 +10,8 @@
 #include "data/providers/responsive_ui_provider.h"
 #include "platform/clipboard_watcher.h"
 #include "screens/home/clip_capture.h"
+#include "screens/home/clips/clip_confirm_prompt.h"
+#include "screens/home/clips/screen_all_clips_view.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "services/api_service.h"
 #include "services/last_pasted_text.h"
@@ -18,11 +20,14 @@
 #include "support/signed_in_client.h"
 #include "utils/custom_format_date.h"
 #include "utils/date_format.h"
+#include "widgets/clip_list_view.h"
 #include "widgets/custom_action_dialog.h"
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <ctime>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,7 +62,7 @@ enum class Action { Type, Save, Copy, NewClip, Favourite, Lock, Unlock, Delete }
 struct Step {
     Action action;
     // The note text for Type, the title for Lock, the password for Unlock (empty: the
-    // account's own).
+    // account's own), the answer to Delete's question: "Cancel", "Escape" or (empty) "Delete".
     QString text;
 };
 
@@ -139,9 +144,22 @@ class EditorHarness {
             editor->passwordField()->setText(step.text.isEmpty() ? client.password() : step.text);
             click(editor->submitButton());
             break;
-        case Action::Delete:
+        case Action::Delete: {
             click(editor->menuItems()[3]);
+            auto *question = qobject_cast<ClipConfirmPrompt *>(client.navigator()->top());
+            if (!question) break; // a new note is only emptied
+            EXPECT_EQ(question->accessibleName(), QStringLiteral("Delete this clip?"));
+            EXPECT_EQ(question->confirmButton()->text(), QStringLiteral("Delete"));
+            EXPECT_EQ(question->cancelButton()->text(), QStringLiteral("Cancel"));
+            if (step.text == QStringLiteral("Escape"))
+                QTest::keyClick(question->cancelButton(), Qt::Key_Escape);
+            else if (step.text == QStringLiteral("Cancel"))
+                click(question->cancelButton());
+            else
+                click(question->confirmButton());
+            EXPECT_NE(client.navigator()->top(), question) << "the question stays open";
             break;
+        }
         }
         settle();
     }
@@ -448,6 +466,40 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
          add,
          "",
          false,
+         0},
+        // One click never deletes: the question comes first, and backing out keeps the clip.
+        {"delete a stored clip, cancelled",
+         clips({"first clip"}),
+         0,
+         "first clip",
+         {{Action::Delete, "Cancel"}},
+         {},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         {},
+         std::nullopt,
+         edit,
+         "first clip",
+         true,
+         0},
+        {"delete an unlocked favourite, escaped",
+         clips({{{"content", "secret"},
+                 {"isEncrypted", true},
+                 {"title", "Old"},
+                 {"isFavourite", true}}}),
+         0,
+         "Old",
+         {{Action::Unlock, ""}, {Action::Delete, "Escape"}},
+         {locked},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         {},
+         std::nullopt,
+         edit,
+         "secret",
+         true,
          0},
         {"delete a new note",
          {},
@@ -780,6 +832,105 @@ TEST(CustomFormatDateTest, TheTimeLineShowsTheServiceTimeOnThePcClockLikeTheTile
     }
     qunsetenv("TZ");
     tzset();
+}
+
+TEST(CustomFormatDateTest, AClipWithoutACreationTimeShowsThePcClockNow) {
+    // Five hours west of UTC: the PC's time read as UTC and moved again would be five hours off.
+    qputenv("TZ", "UTC+5");
+    tzset();
+    {
+        SignedInClient client;
+        ASSERT_TRUE(client.start());
+        EditorHarness harness(client);
+        auto clip = std::make_shared<ModelClipDetails>();
+        clip->id = 1;
+        clip->content = QStringLiteral("from a phone");
+        clip->deviceOS = QStringLiteral("Android");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const auto now = [&] {
+            return english.toString(QDateTime::currentDateTime(),
+                                    QStringLiteral("d MMMM 'at' h:mm AP"));
+        };
+        const QString before = now();
+        appContext().clipEditorProvider().setClip(clip);
+        harness.settle();
+        harness.editor->redrawNow();
+        const QString after = now();
+        ASSERT_TRUE(harness.editor->dateLabel()->isVisibleTo(harness.editor));
+        const QString shown = harness.editor->dateLabel()->text();
+        EXPECT_TRUE(shown == before || shown == after)
+            << shown.toStdString() << " at local " << before.toStdString();
+    }
+    qunsetenv("TZ");
+    tzset();
+}
+
+// A reload of the lists (the refresh button, F5) while a clip is open: the editor goes on working
+// on that clip, through the record the reloaded list shows.
+TEST(ClipEditorTest, SaveAndFavouriteKeepWorkingAfterTheListsAreReloaded) {
+    SignedInClient client;
+    ASSERT_TRUE(client.start(clips({"first clip", "second clip"})));
+    EditorHarness harness(client);
+    auto *list = new ScreenAllClipsView(client.window());
+    list->setWindowFlag(Qt::Window);
+    list->resize(400, 500);
+    list->show();
+    list->start();
+    ClipBoardProvider &lists = appContext().clipBoardProvider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.allClips().size() == 2 && !list->isLoading; }));
+    const auto listed = [&](qint64 id) -> ClipRef {
+        for (const ClipRef &clip : lists.allClips())
+            if (clip->id == id) return clip;
+        return nullptr;
+    };
+    const auto reload = [&] {
+        const ClipRef old = lists.allClips().value(0);
+        QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !list->isLoading && lists.allClips().size() == 2 &&
+                   lists.allClips().value(0) != old;
+        }));
+        harness.settle();
+    };
+    int row = 0;
+    while (row < lists.allClips().size() &&
+           lists.allClips()[row]->content != QStringLiteral("first clip"))
+        ++row;
+    ASSERT_LT(row, lists.allClips().size());
+    const qint64 id = *lists.allClips()[row]->id;
+    list->listView()->openRow(row);
+    harness.settle();
+
+    reload();
+    ASSERT_TRUE(listed(id));
+    EXPECT_EQ(appContext().clipEditorProvider().clip, listed(id));
+    client.clearRequests();
+    DesktopToast::queue().clear();
+    harness.run({Action::Type, QStringLiteral("first clip, edited after a reload")});
+    harness.run({Action::Save, QString()});
+    Json body;
+    EXPECT_EQ(harness.clipRequests(&body),
+              QStringList{QStringLiteral("PUT /api/Clip/Update/Content")});
+    EXPECT_EQ(body["Id"], id);
+    EXPECT_EQ(postedToasts(), QStringList{QStringLiteral("Clip Updated Successfully!")});
+    EXPECT_EQ(harness.editor->mode(), ScreenClipEditor::Mode::Edit);
+    // The list shows what was saved.
+    ASSERT_TRUE(listed(id));
+    EXPECT_EQ(listed(id)->content, QStringLiteral("first clip, edited after a reload"));
+
+    reload();
+    client.clearRequests();
+    DesktopToast::queue().clear();
+    harness.run({Action::Favourite, QString()});
+    EXPECT_EQ(harness.clipRequests(),
+              QStringList{QStringLiteral("PUT /api/Clip/Update/Favourite")});
+    EXPECT_EQ(postedToasts(), QStringList{QStringLiteral("Clip added to the favorite!")});
+    EXPECT_TRUE(client.storedClips().is_array());
+    bool storedAsFavourite = false;
+    for (const Json &stored : client.storedClips())
+        if (stored["id"] == id) storedAsFavourite = stored["isFavourite"] == true;
+    EXPECT_TRUE(storedAsFavourite);
+    delete list;
 }
 
 // One clip through its whole life, with the lists following each step over the real-time

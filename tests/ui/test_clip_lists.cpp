@@ -130,6 +130,56 @@ TEST_F(ClipListsTest, AListShorterThanTheViewNeverAsksForASecondPage) {
     EXPECT_EQ(view->body(), ClipListPage::Body::List);
 }
 
+// A list that does not fill its view cannot be scrolled to its end, so it asks for the next pages
+// itself: until its rows overflow the view, or an answer shorter than a page says there are no
+// more.
+TEST_F(ClipListsTest, AListTallerThanItsRowsAsksForPagesUntilItCanScroll) {
+    struct Case {
+        int clips;
+        int height; // of the list page; its view is somewhat lower
+        std::vector<int> pages;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {30, 330, {0}, true},            // ten rows overflow a low window: the user scrolls
+        {30, 1300, {0, 1}, true},        // ten rows fit, twenty do not
+        {30, 2400, {0, 1, 2}, true},     // twenty rows fit, thirty do not
+        {30, 3600, {0, 1, 2, 3}, false}, // thirty fit; the fourth page comes back empty
+        {25, 3600, {0, 1, 2}, false},    // the third page is short: nothing more to ask for
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clips << " clips, " << c.height << " high");
+        SignedInClient local;
+        ASSERT_TRUE(local.start({{"generateClips", c.clips}}))
+            << local.service().log().toStdString();
+        auto *view = new ScreenAllClipsView(local.window());
+        view->setWindowFlag(Qt::Window);
+        view->resize(740, c.height);
+        view->show();
+        view->start();
+        ClipBoardProvider &clips = appContext().clipBoardProvider();
+        const size_t expectedRows = std::min<size_t>(c.clips, c.pages.size() * 10);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return size_t(clips.allClips().size()) == expectedRows; }));
+        // No further page may follow: once nothing runs, queued checks get their turn.
+        ASSERT_TRUE(idle(view));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(idle(view));
+        std::vector<int> pages;
+        for (const Json &request : local.requests()) {
+            if (text(request["path"]) != QStringLiteral("/api/Clip/Select/List")) continue;
+            pages.push_back(QUrlQuery(text(request["rawQuery"]))
+                                .queryItemValue(QStringLiteral("nextPage"))
+                                .toInt());
+        }
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(size_t(clips.allClips().size()), expectedRows);
+        QScrollBar *bar = view->listView()->verticalScrollBar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (bar->maximum() > 0) == c.scrolls; }));
+        delete view;
+    }
+}
+
 TEST_F(ClipListsTest, EveryKeystrokeSendsAFirstPageSearchWithTheTextSoFar) {
     startClient({{"clips", {"cats & dogs", "a b", "other"}}});
     struct Case {
@@ -214,7 +264,8 @@ TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {
         ClipListPage *view = c.all ? static_cast<ClipListPage *>(showList<ScreenAllClipsView>())
                                    : showList<ScreenFavClipsView>();
         ASSERT_TRUE(idle(view));
-        // The editor holds a listed clip; a refresh makes it a clip without id.
+        // The editor holds a listed clip; it keeps its id through the refresh and moves on to
+        // the reloaded record of the same clip.
         ClipEditorProvider &editor = appContext().clipEditorProvider();
         const ClipRef held = (c.all ? appContext().clipBoardProvider().allClips()
                                     : appContext().clipBoardProvider().favClips())
@@ -231,7 +282,13 @@ TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].path, QString::fromLatin1(c.path));
         EXPECT_EQ(sent[0].page, 0);
-        EXPECT_FALSE(held->id.has_value());
+        ASSERT_TRUE(held->id.has_value());
+        ASSERT_TRUE(editor.clip);
+        EXPECT_EQ(editor.clip->id, held->id);
+        EXPECT_NE(editor.clip, held);
+        const auto &reloaded = c.all ? appContext().clipBoardProvider().allClips()
+                                     : appContext().clipBoardProvider().favClips();
+        EXPECT_TRUE(reloaded.contains(editor.clip));
         EXPECT_FALSE(appContext().clipBoardProvider().refreshAllClips());
         EXPECT_FALSE(appContext().clipBoardProvider().refreshFavClips());
         EXPECT_EQ(view->body(), ClipListPage::Body::List);

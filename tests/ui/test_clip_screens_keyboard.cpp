@@ -1,6 +1,7 @@
 // The clip screens as a keyboard and screen-reader user meets them: a walk with key events only,
-// every visible control named, and screenshots of the main frame, the editor and the lists in
-// both themes at the smallest usual window size.
+// every visible control named, where the keyboard goes after a question, paging through a list in
+// a full-screen window, and screenshots of the main frame, the editor and the lists in both themes
+// from the smallest window to a full screen.
 #include "account_host.h"
 #include "screenshots.h"
 
@@ -28,7 +29,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 void settle() {
@@ -99,10 +102,10 @@ Json seedClips() {
 class ClipScreensHost : public AccountHost {
   public:
     // Signed in through the stored session: the checker goes straight to the main frame.
-    ScreenNavigation *startSignedIn(QSize size) {
+    ScreenNavigation *startSignedIn(QSize size, const Json &clips = seedClips()) {
         if (!start()) return nullptr;
         window->resize(size);
-        seeded = seed(seedClips(), true);
+        seeded = seed(clips, true);
         storeSession(seeded);
         startChecker();
         auto *frame = qobject_cast<ScreenNavigation *>(waitForMainFrame());
@@ -406,4 +409,175 @@ TEST(ClipScreensScreenshotTest, MainFrameEditorAndListsInBothThemes) {
         shoot(QStringLiteral("list_favourites") + suffix);
     }
     applyTheme(false);
+}
+
+TEST(ClipScreensKeyboardTest, ACancelledDeleteGivesTheKeyboardBackToWhatAsked) {
+    ClipScreensHost host;
+    ScreenNavigation *frame = host.startSignedIn(QSize(900, 600));
+    ASSERT_TRUE(frame);
+    ClipListView *view = ClipScreensHost::list(frame)->listView();
+    ScreenClipEditor *editor = ClipScreensHost::editor(frame);
+    ASSERT_TRUE(editor);
+    view->setFocus(Qt::TabFocusReason);
+    view->setCurrentIndex(view->model()->index(host.rowOf(frame, QStringLiteral("harbour")), 0));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return appContext().clipEditorProvider().clip != nullptr; }));
+    editor->redrawNow();
+
+    // The editor's Delete, reached with Tab: the question opens on "Cancel", and however it is
+    // dismissed the keyboard is back on Delete (the first control of the window is "Add", where
+    // Space would upload the clipboard).
+    ASSERT_TRUE(tabTo([](QWidget *w) { return isNamed(w, QStringLiteral("Delete")); }));
+    QWidget *deleteItem = focused();
+    struct Case {
+        const char *name;
+        Qt::Key key; // pressed on the question's focused "Cancel"
+    };
+    for (const Case &c : {Case{"Escape", Qt::Key_Escape}, Case{"Cancel", Qt::Key_Return}}) {
+        SCOPED_TRACE(c.name);
+        press(Qt::Key_Return);
+        auto *prompt = qobject_cast<ClipConfirmPrompt *>(host.navigator->top());
+        ASSERT_TRUE(prompt);
+        EXPECT_EQ(prompt->accessibleName(), QStringLiteral("Delete this clip?"));
+        EXPECT_EQ(focused(), prompt->cancelButton());
+        press(c.key);
+        EXPECT_FALSE(qobject_cast<ClipConfirmPrompt *>(host.navigator->top()));
+        EXPECT_EQ(focused(), deleteItem)
+            << (focused() ? focused()->accessibleName().toStdString() : "nothing has it");
+    }
+
+    // The list's Delete key: Escape gives the keyboard back to the list.
+    view->setFocus(Qt::TabFocusReason);
+    settle();
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(qobject_cast<ClipConfirmPrompt *>(host.navigator->top()));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focused(), view);
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Delete")), 0);
+    EXPECT_GE(host.rowOf(frame, QStringLiteral("harbour")), 0);
+
+    // Answered "Delete", the editor's question deletes the clip.
+    deleteItem->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    auto *prompt = qobject_cast<ClipConfirmPrompt *>(host.navigator->top());
+    ASSERT_TRUE(prompt);
+    QTest::keyClick(prompt->confirmButton(), Qt::Key_Space);
+    EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("Clip Deleted Successfully!")));
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Delete")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.rowOf(frame, QStringLiteral("harbour")) < 0; }));
+}
+
+// Thirty clips in a full-screen window: each is reached with the wheel, the rows under the
+// pointer stay put as pages arrive, and after a refresh the end of the list loads more again.
+TEST(ClipPagingTest, ThirtyClipsInAFullScreenWindow) {
+    ClipScreensHost host;
+    ScreenNavigation *frame = host.startSignedIn(QSize(1920, 1080), Json{{"generateClips", 30}});
+    ASSERT_TRUE(frame);
+    ClipListPage *list = ClipScreensHost::list(frame);
+    ClipListView *view = list->listView();
+    QScrollBar *bar = view->verticalScrollBar();
+    const QList<ClipRef> &clips =
+        appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
+    const auto idle = [&] {
+        return QTest::qWaitFor([&] { return !list->isLoading && !list->isLoadingMore; });
+    };
+    const QString listPath = QStringLiteral("/api/Clip/Select/List");
+    ASSERT_TRUE(idle());
+    // However tall the view, the first pages leave something to scroll to, or all are there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 || clips.size() == 30; }));
+    ASSERT_TRUE(idle());
+
+    const QPoint pointer = view->viewport()->rect().center();
+    const auto wheelDown = [&] {
+        QWheelEvent wheel(pointer, view->viewport()->mapToGlobal(pointer), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+    };
+    // Turns of the wheel until a page is asked for; then the page arrives under the pointer.
+    const auto wheelUntilAPageArrives = [&] {
+        for (int turn = 0; turn < 100; ++turn) {
+            wheelDown();
+            if (!list->isLoadingMore) continue;
+            // The page is on its way; the loading row under the last tile is in place.
+            QCoreApplication::processEvents();
+            const int rows = int(clips.size());
+            const int position = bar->value();
+            const int under = view->indexAt(pointer).row();
+            if (!QTest::qWaitFor([&] { return !list->isLoadingMore; })) return false;
+            settle();
+            EXPECT_GT(clips.size(), rows);
+            EXPECT_EQ(bar->value(), position) << "the list moved when the page came";
+            EXPECT_EQ(view->indexAt(pointer).row(), under);
+            return true;
+        }
+        return false;
+    };
+    while (clips.size() < 30)
+        ASSERT_TRUE(wheelUntilAPageArrives()) << clips.size() << " clips reachable";
+    EXPECT_EQ(clips.size(), 30);
+    // The oldest clip, at the end, is on screen once the wheel has brought the list there.
+    for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn)
+        wheelDown();
+    ASSERT_TRUE(idle());
+    settle();
+    const QRect last = view->visualRect(view->model()->index(29, 0));
+
+    EXPECT_TRUE(view->viewport()->rect().contains(last))
+        << last.top() << " of " << view->viewport()->height();
+    EXPECT_EQ(view->model()->index(29, 0).data().toString(), QStringLiteral("Clip number 1"));
+
+    // Refreshed while at the end: the list starts again from its first page, and the wheel at
+    // its end asks for the next one.
+    QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clips.size() < 30; }));
+    ASSERT_TRUE(idle());
+    settle();
+    ASSERT_TRUE(idle());
+    const int rowsAfterRefresh = int(clips.size());
+    const int asked = host.requestCount(listPath);
+    ASSERT_TRUE(wheelUntilAPageArrives());
+    EXPECT_EQ(host.requestCount(listPath), asked + 1);
+    EXPECT_EQ(clips.size(), rowsAfterRefresh + 10);
+}
+
+// The lists and the editor from the smallest window to a full screen, in both themes: the tiles'
+// footers show the device and the time beside the refresh button.
+TEST(ClipScreensScreenshotTest, ListsAndEditorFromTheSmallestWindowToAFullScreen) {
+    Json clips = seedClips();
+    clips["clips"].push_back(Json{{"content", "Directions from the station: left at the bakery, "
+                                              "then the second street on the right, number 14"},
+                                  {"deviceOS", "Android"}});
+    clips["clips"].push_back(Json{{"content", "Meeting moved to Thursday 10:30, room 4B"},
+                                  {"deviceOS", "iOS"},
+                                  {"isFavourite", true}});
+    for (const QSize size : {QSize(700, 400), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ClipScreensHost host;
+        ScreenNavigation *frame = host.startSignedIn(size, clips);
+        ASSERT_TRUE(frame);
+        QWidget *window = host.window.get();
+        for (const bool dark : {false, true}) {
+            applyTheme(dark);
+            frame->selectEntry(0);
+            ASSERT_TRUE(ClipScreensHost::waitForList(frame));
+            ClipListView *view = ClipScreensHost::list(frame)->listView();
+            view->setFocus(Qt::TabFocusReason);
+            view->setCurrentIndex(
+                view->model()->index(host.rowOf(frame, QStringLiteral("Directions")), 0));
+            press(Qt::Key_Return);
+            ASSERT_TRUE(
+                QTest::qWaitFor([] { return appContext().clipEditorProvider().clip != nullptr; }));
+            settle();
+            if (ScreenClipEditor *editor = ClipScreensHost::editor(frame)) editor->redrawNow();
+            settle();
+            const QImage image = window->grab().toImage();
+            EXPECT_EQ(image.size() / image.devicePixelRatio(), size);
+            const QString name = QStringLiteral("clips_%1x%2_%3.png")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            EXPECT_TRUE(image.save(screenshotPath(name))) << name.toStdString();
+        }
+        applyTheme(false);
+    }
 }

@@ -1,6 +1,7 @@
 // What a clip tile paints as its clip and its width change: the footer keeps the date and time
-// whole and gives way in the device name, long clips are cut to what a row shows, and a changed
-// clip is never painted from what an earlier paint laid out.
+// whole, drops "Copied Via " before it cuts the device name, long clips are cut to what a row
+// shows, and a changed clip is never painted from what an earlier paint laid out.
+#include "core/assets.h"
 #include "data/providers/clip_board_provider.h"
 #include "widgets/clip_list_model.h"
 #include "widgets/widget_clip_tile.h"
@@ -19,6 +20,9 @@ const QChar ellipsis(0x2026);
 
 class TilePaintingTest : public testing::Test {
   protected:
+    // The widths below are those of the application's own fonts, as the program loads them.
+    static void SetUpTestSuite() { Assets::loadFonts(); }
+
     ClipRef addClip(const QString &content, const QString &deviceOS,
                     const QString &createdDate = QStringLiteral("2026-12-15T09:51:00Z")) {
         auto clip = std::make_shared<ModelClipDetails>();
@@ -60,31 +64,65 @@ TEST_F(TilePaintingTest, TheFooterKeepsTheDateWholeAndCutsTheDeviceName) {
     const QString longDevice =
         QStringLiteral("Windows 11 Pro for Workstations on a very long machine name");
     addClip(QStringLiteral("other words"), longDevice);
-    // Row widths of the list column in a 770 x 550 window and in one 1400 px wide, and of the
-    // whole window with the detail pane closed.
+    // Row widths of the list column in the smallest window (700 x 400) and in a 770 x 550 one,
+    // in one 1400 px wide, and of the whole window with the detail pane closed.
+    enum class Source { Line, Device, CutDevice };
     struct Case {
         int width;
-        int row;
-        bool sourceWhole;
+        int row; // 0: the long device name, 1: "Windows"
+        Source shown;
     };
     for (const Case &c :
-         {Case{260, 0, false}, Case{540, 1, true}, Case{700, 1, true}, Case{1340, 0, true}}) {
+         {Case{245, 1, Source::Device}, Case{260, 0, Source::CutDevice}, Case{540, 1, Source::Line},
+          Case{700, 1, Source::Line}, Case{1340, 0, Source::Line}}) {
         SCOPED_TRACE(testing::Message() << "width " << c.width << " row " << c.row);
         const QStringList texts = paintRow(c.row, c.width);
-        EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("  |  ") + date))
-            << texts.join('\n').toStdString();
-        const QString expected =
-            QStringLiteral("Copied Via ") + (c.row == 0 ? longDevice : QStringLiteral("Windows"));
-        const auto source = std::find_if(texts.begin(), texts.end(), [](const QString &text) {
-            return text.startsWith(QStringLiteral("Copied Via"));
-        });
-        ASSERT_NE(source, texts.end()) << texts.join('\n').toStdString();
-        if (c.sourceWhole) {
-            EXPECT_EQ(*source, expected);
-        } else {
-            EXPECT_TRUE(source->endsWith(ellipsis)) << source->toStdString();
-            EXPECT_TRUE(expected.startsWith(source->chopped(1))) << source->toStdString();
+        const QString painted = texts.join('\n');
+        EXPECT_TRUE(painted.contains(QStringLiteral("  |  ") + date)) << painted.toStdString();
+        const QString device = c.row == 0 ? longDevice : QStringLiteral("Windows");
+        const QString line = QStringLiteral("Copied Via ") + device;
+        // The tooltip always has the whole line.
+        EXPECT_EQ(model.index(c.row).data(Qt::ToolTipRole).toString(),
+                  line + QStringLiteral("  |  ") + date);
+        switch (c.shown) {
+        case Source::Line:
+            EXPECT_TRUE(texts.contains(line)) << painted.toStdString();
+            break;
+        case Source::Device:
+            // Where the whole line does not fit, the device is what is shown: never
+            // "Copied Via" with the device cut away.
+            EXPECT_TRUE(texts.contains(device) || texts.contains(line)) << painted.toStdString();
+            EXPECT_FALSE(painted.contains(QStringLiteral("Copied Via") + ellipsis));
+            break;
+        case Source::CutDevice: {
+            const auto cut = std::find_if(texts.begin(), texts.end(), [&](const QString &text) {
+                return text.endsWith(ellipsis) && device.startsWith(text.chopped(1)) &&
+                       text.size() > 1;
+            });
+            EXPECT_NE(cut, texts.end()) << painted.toStdString();
+            EXPECT_FALSE(painted.contains(QStringLiteral("Copied Via"))) << painted.toStdString();
+            break;
         }
+        }
+    }
+}
+
+// Like every other screen, the tiles write in the application's family, not the system's default.
+TEST_F(TilePaintingTest, EveryTextOfATileIsInTheApplicationsFont) {
+    addClip(QStringLiteral("some words"), QStringLiteral("Windows"));
+    ClipRef locked = addClip(QStringLiteral("Title/*~*/1/*~*/"), QStringLiteral("Android"));
+    locked->isEncrypted = true;
+    for (int row : {0, 1}) {
+        TextRecorder device;
+        QPainter painter(&device);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 400, WidgetClipTile::tileHeight);
+        tile.paint(&painter, option, model.index(row));
+        painter.end();
+        ASSERT_FALSE(device.texts().isEmpty());
+        for (int i = 0; i < device.texts().size(); ++i)
+            EXPECT_EQ(device.families()[i], QStringLiteral("Roboto"))
+                << device.texts()[i].toStdString();
     }
 }
 

@@ -17,13 +17,16 @@ class TextRecorder : public QPaintDevice {
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawTextItem(const QPointF &, const QTextItem &item) override {
             texts.append(item.text());
+            families.append(item.font().family());
         }
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
+        QStringList families; // the font family each text was drawn in
     };
 
     QPaintEngine *paintEngine() const override { return &m_engine; }
     QStringList texts() const { return m_engine.texts; }
+    QStringList families() const { return m_engine.families; }
 
   protected:
     int metric(PaintDeviceMetric metric) const override {

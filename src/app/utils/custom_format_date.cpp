@@ -12,7 +12,10 @@ QDateTime Utils::clipLocalTime(const QString &dateTime) {
 }
 
 QString Utils::customFormatDate(const QString &dateTime) {
-    const QDateTime local = clipLocalTime(dateTime);
+    return customFormatDate(clipLocalTime(dateTime));
+}
+
+QString Utils::customFormatDate(const QDateTime &local) {
     if (!local.isValid()) return {};
     // The month names and AM/PM are English whatever the PC's language.
     static const QLocale english(QLocale::English, QLocale::UnitedStates);

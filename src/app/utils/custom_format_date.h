@@ -13,4 +13,6 @@ QDateTime clipLocalTime(const QString &dateTime);
 // The editor's time line for an ISO 8601 date-time text in local time, e.g. "5 March at 9:51 AM".
 // An unreadable text gives an empty line.
 QString customFormatDate(const QString &dateTime);
+// The same line for a moment already on the PC's clock.
+QString customFormatDate(const QDateTime &local);
 } // namespace Utils

@@ -67,8 +67,12 @@ QString ClipListModel::lockedTitle(const QString &content) {
     return (separator < 0 ? content : content.left(separator)).trimmed();
 }
 
+QString ClipListModel::deviceName(const ModelClipDetails &clip) {
+    return clip.deviceOS.value_or(QStringLiteral("N/A"));
+}
+
 QString ClipListModel::sourceLine(const ModelClipDetails &clip) {
-    return QStringLiteral("Copied Via ") + clip.deviceOS.value_or(QStringLiteral("N/A"));
+    return QStringLiteral("Copied Via ") + deviceName(clip);
 }
 
 QString ClipListModel::dateText(const ModelClipDetails &clip) {
@@ -92,6 +96,8 @@ QVariant ClipListModel::data(const QModelIndex &index, int role) const {
         return locked ? QVariant() : QVariant(content);
     case SourceLineRole:
         return sourceLine(*clip);
+    case Qt::ToolTipRole:
+        return sourceLine(*clip) + QStringLiteral("  |  ") + dateText(*clip);
     case DateTextRole:
         return dateText(*clip);
     case IsLockedRole:

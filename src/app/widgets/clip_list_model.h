@@ -7,6 +7,8 @@
 // One of the holder's clip lists as rows of a list view. It follows the holder's row-level
 // signals, so a real-time event touches only the rows it concerns.
 //
+// Qt::ToolTipRole is the whole footer line: the source line, "  |  " and the date text.
+//
 // The model never hands out the hidden part of a locked clip: a locked row offers its title and
 // nothing else of its content.
 class ClipListModel : public QAbstractListModel {
@@ -36,6 +38,8 @@ class ClipListModel : public QAbstractListModel {
     void setLoadingMore(bool on);
 
     static QString lockedTitle(const QString &content);
+    // The device a clip was copied on: its deviceOS, or "N/A".
+    static QString deviceName(const ModelClipDetails &clip);
     static QString sourceLine(const ModelClipDetails &clip);
     static QString dateText(const ModelClipDetails &clip);
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 ClipListView::ClipListView(ClipListModel *model, QWidget *parent)
     : QListView(parent), m_model(model), m_tile(new WidgetClipTile(this)) {
@@ -49,6 +50,17 @@ void ClipListView::mouseReleaseEvent(QMouseEvent *event) {
     setPressed({});
 }
 
+bool ClipListView::atEnd() const {
+    const QScrollBar *bar = verticalScrollBar();
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
+}
+
+void ClipListView::wheelEvent(QWheelEvent *event) {
+    const bool pushedOn = atEnd() && event->angleDelta().y() < 0;
+    QListView::wheelEvent(event);
+    if (pushedOn) emit pushedPastEnd();
+}
+
 void ClipListView::keyPressEvent(QKeyEvent *event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid()) {
@@ -56,5 +68,9 @@ void ClipListView::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
+    const bool towardsEnd = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown ||
+                            event->key() == Qt::Key_End;
+    const bool pushedOn = towardsEnd && atEnd() && currentIndex().row() == m_model->clipCount() - 1;
     QListView::keyPressEvent(event);
+    if (pushedOn) emit pushedPastEnd();
 }

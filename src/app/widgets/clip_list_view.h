@@ -18,13 +18,19 @@ class ClipListView : public QListView {
     // Runs the tile's tap for a row, as a click or Enter does.
     void openRow(int row);
 
+  signals:
+    // The wheel or a key pushed on while the list already stood at its very end.
+    void pushedPastEnd();
+
   protected:
+    void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void setPressed(const QModelIndex &index);
+    bool atEnd() const;
 
     ClipListModel *m_model;
     WidgetClipTile *m_tile;

@@ -10,8 +10,11 @@
 #include "utils/styles.h"
 #include "widgets/clip_list_model.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace {
 const QColor pressedColor{0xD1, 0xF3, 0xAA};
@@ -31,8 +34,10 @@ const QString fillerParagraph =
     QStringLiteral("The content of this note is kept locked until the account password is given. "
                    "Open the note and unlock it to read what it holds.");
 
+// In the application's own family, as every other screen writes; a bare QFont would be the
+// system's default.
 QFont font(qreal points, QFont::Weight weight) {
-    QFont f;
+    QFont f(Styles::currentTheme().bodyMedium.family);
     f.setPointSizeF(points);
     f.setWeight(weight);
     return f;
@@ -218,14 +223,18 @@ const WidgetClipTile::LaidOut &WidgetClipTile::laidOut(const ModelClipDetails &c
             layOutLines(preview, m_bodyFont, width, width / m_bodyNarrowest + 2, entry.body);
     }
 
-    // The footer keeps the date and time whole; the source line gets what room is left, so the
-    // device name is the part that gives way.
+    // The footer keeps the date and time whole; the source line gets what room is left. Where
+    // "Copied Via " and the device do not both fit, the device alone is shown, and only a device
+    // that does not fit by itself is cut.
     const QFontMetrics footMetrics(m_footFont);
     const int dateWidth = std::min(footMetrics.horizontalAdvance(entry.date), width);
     const int sourceRoom = width - dateWidth - 4;
     if (sourceRoom > 0) {
-        entry.source = footMetrics.elidedText(index.data(ClipListModel::SourceLineRole).toString(),
-                                              Qt::ElideRight, sourceRoom);
+        const QString line = index.data(ClipListModel::SourceLineRole).toString();
+        entry.source = footMetrics.horizontalAdvance(line) <= sourceRoom
+                           ? line
+                           : footMetrics.elidedText(ClipListModel::deviceName(clip), Qt::ElideRight,
+                                                    sourceRoom);
         entry.sourceWidth = footMetrics.horizontalAdvance(entry.source);
     }
     if (dateWidth < footMetrics.horizontalAdvance(entry.date))
@@ -321,6 +330,23 @@ void WidgetClipTile::paintLockedBody(QPainter *painter, const QRect &band) const
     painter->setPen(dark ? QColor(Qt::white) : lockedTextLight);
     drawLine(painter, lockedText, labelFont,
              QRect(band.left(), blockTop + 22, band.width(), labelHeight), Qt::AlignCenter);
+}
+
+bool WidgetClipTile::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                               const QStyleOptionViewItem &option, const QModelIndex &index) {
+    // The whole footer line, for where it had to be shortened; only over the footer, so that the
+    // tip never hides the preview being read.
+    if (event->type() == QEvent::ToolTip && index.isValid() &&
+        !index.data(ClipListModel::IsLoadingRowRole).toBool()) {
+        const int footHeight = QFontMetrics(m_footFont).height() + 12;
+        if (event->pos().y() >= option.rect.bottom() - footHeight) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::ToolTipRole).toString(), view);
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void WidgetClipTile::tap(const ClipRef &clip, int index) {

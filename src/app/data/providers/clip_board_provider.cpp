@@ -24,6 +24,12 @@ bool favouriteOf(const ModelClipDetails &clip) {
     return *clip.isFavourite;
 }
 
+// A reload brings new records of the same clips; the editor must save, favour and delete through
+// the record the lists show, or its changes never reach them.
+void followInEditor(const QList<ClipRef> &list) {
+    if (appContext().hasHolders()) appContext().clipEditorProvider().followRecords(list);
+}
+
 void couldNotFind() {
     qCInfo(lcSync) << "could not found";
 }
@@ -95,6 +101,7 @@ void ClipBoardProvider::removeAt(Section section, int index) {
 
 void ClipBoardProvider::addAllClips(const QList<ClipRef> &list, const QString &section) {
     resetList(sectionFrom(section), list);
+    followInEditor(list);
     notifyListeners();
 }
 
@@ -103,6 +110,7 @@ void ClipBoardProvider::addNextPageClipsToAllClips(const QList<ClipRef> &list,
     const Section which = sectionFrom(section);
     for (const ClipRef &clip : list)
         insertAt(which, int(clips(which).size()), clip);
+    followInEditor(list);
     notifyListeners();
 }
 

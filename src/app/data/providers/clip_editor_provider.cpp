@@ -25,3 +25,14 @@ void ClipEditorProvider::setIsUnlockedClipText(const QString &text) {
 void ClipEditorProvider::refreshEditor(bool) {
     notifyListeners();
 }
+
+void ClipEditorProvider::followRecords(const QList<ClipRef> &records) {
+    if (!clip || !clip->id) return;
+    for (const ClipRef &record : records) {
+        if (record && record != clip && record->id == clip->id) {
+            clip = record;
+            notifyListeners();
+            return;
+        }
+    }
+}

@@ -22,4 +22,7 @@ class ClipEditorProvider : public ChangeNotifier {
     void setIsUnlockedClipText(const QString &text);
     // Only asks the editor to redraw; the flag is not kept.
     void refreshEditor(bool flag);
+    // The lists were reloaded with new records: the held clip gives way to its reloaded record,
+    // when one is among them, without counting as another clip (what the user is typing stays).
+    void followRecords(const QList<ClipRef> &records);
 };

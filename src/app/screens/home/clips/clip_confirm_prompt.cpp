@@ -2,7 +2,9 @@
 
 #include "core/app_context.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +47,21 @@ ClipConfirmPrompt *ClipConfirmPrompt::open(const QString &question, const QStrin
     Navigator *navigator = appContext().navigator();
     if (!navigator) return nullptr;
     auto *prompt = new ClipConfirmPrompt(question, confirmText, std::move(onConfirm));
+    prompt->m_returnFocus = QApplication::focusWidget();
     navigator->push(prompt, routeOptions);
     return prompt;
+}
+
+ClipConfirmPrompt *ClipConfirmPrompt::askToDeleteClip(std::function<void()> onDelete) {
+    return open(QStringLiteral("Delete this clip?"), QStringLiteral("Delete"), std::move(onDelete));
+}
+
+void ClipConfirmPrompt::hideEvent(QHideEvent *event) {
+    DialogFrame::hideEvent(event);
+    // Hidden by its route's removal, not by a minimised window. Left alone, the keyboard would
+    // move on to the first control of the window: the navigation's "Add", where Space or Enter
+    // uploads the clipboard.
+    if (event->spontaneous()) return;
+    if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
 }

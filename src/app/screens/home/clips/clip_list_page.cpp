@@ -12,6 +12,7 @@
 #include "widgets/clip_list_view.h"
 #include "widgets/form_fields.h"
 #include "widgets/rv_loader.h"
+#include "widgets/widget_clip_tile.h"
 #include "core/navigator.h"
 #include "platform/clipboard_watcher.h"
 #include "screens/home/clips/clip_confirm_prompt.h"
@@ -36,6 +37,13 @@
 namespace {
 const QColor emptyGrey{0x9E, 0x9E, 0x9E};
 const QColor darkButtonColor{0x23, 0x2D, 0x36};
+// The service is asked for pages of this many clips; a shorter answer is the last page.
+constexpr int clipsPerPage = 10;
+// The refresh button floats in a strip of its own under the list, so that it never hides the
+// times in the tiles' footers.
+constexpr int refreshSide = 40;
+constexpr int refreshGap = 8;
+constexpr int refreshStrip = refreshSide + refreshGap + 4;
 
 QPixmap tinted(const QString &name, QSize size, const QColor &color) {
     QPixmap source(Assets::path(QStringLiteral("assets/images/") + name));
@@ -45,6 +53,18 @@ QPixmap tinted(const QString &name, QSize size, const QColor &color) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);
     return pixmap;
+}
+
+// Rows added or removed below what is shown (a next page, the loading row under the last tile)
+// must leave the list where it is: the view drops its layout on each such change and lays it out
+// again from the top. It is laid out at once here and put back, so that the rows under the
+// pointer stay put.
+template <typename Change> void keepingPosition(QListView *list, Change &&change) {
+    QScrollBar *bar = list->verticalScrollBar();
+    const int position = bar->value();
+    change();
+    list->doItemsLayout();
+    bar->setValue(position);
 }
 
 // A green progress circle; it only ticks while it is shown, so an idle list wakes nothing.
@@ -82,7 +102,7 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     m_model = new ClipListModel(context.clipBoardProvider(), section, this);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 0, 0);
+    layout->setContentsMargins(10, 10, 0, refreshStrip);
     layout->setSpacing(8);
 
     auto *top = new QHBoxLayout;
@@ -136,7 +156,7 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     m_refresh->setAccessibleDescription(QStringLiteral("Loads the list again from the start"));
     m_refresh->setIcon(QIcon(Assets::path(QStringLiteral("assets/images/IconRefresh.png"))));
     m_refresh->setIconSize(QSize(28, 28));
-    m_refresh->setFixedSize(40, 40);
+    m_refresh->setFixedSize(refreshSide, refreshSide);
     m_refresh->setCursor(Qt::PointingHandCursor);
     m_refresh->raise();
 
@@ -150,6 +170,9 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     connect(m_refresh, &QToolButton::clicked, this, [this] { onRefresh(); });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { _onScroll(value); });
+    // At the end already, the scroll bar cannot move (after a refresh that shortened the list,
+    // or a failed fetch): a further turn of the wheel or press of a key is the user asking.
+    connect(m_list, &ClipListView::pushedPastEnd, this, [this] { loadNextPage(); });
     connect(&context.themeProvider(), &ThemeProvider::changed, this, [this] { rebuild(); });
     // Every change of the collections redraws the list (and runs a requested reload).
     connect(&context.clipBoardProvider(), &ClipBoardProvider::changed, this, [this] { rebuild(); });
@@ -198,7 +221,9 @@ void ClipListPage::rebuild() {
 
     rebuildChrome();
 
-    m_model->setLoadingMore(isLoadingMore && m_model->clipCount() > 0);
+    const bool loadingRow = isLoadingMore && m_model->clipCount() > 0;
+    if (m_model->rowCount() != m_model->clipCount() + (loadingRow ? 1 : 0))
+        keepingPosition(m_list, [&] { m_model->setLoadingMore(loadingRow); });
     if (isLoading && !isNextPage)
         m_body->setCurrentWidget(m_spinner);
     else if (!clips.clips(m_section).isEmpty())
@@ -229,6 +254,9 @@ QCoro::Task<> ClipListPage::fetchPage() {
     rebuild();
     const QString text = m_search->text();
     const int page = pageCounter;
+    // Whether this answer continues the list is decided now: a search started meanwhile must not
+    // turn its own first page into an appended one.
+    const bool append = isNextPage;
     // Fetches travel on parallel connections and may be answered out of order: only the latest
     // one (the text the search field holds now) may fill the list.
     const quint64 fetch = ++m_latestFetch;
@@ -243,20 +271,27 @@ QCoro::Task<> ClipListPage::fetchPage() {
                         std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(element)));
             }
             ClipBoardProvider &clips = appContext().clipBoardProvider();
-            if (isNextPage)
-                clips.addNextPageClipsToAllClips(received, sectionName());
-            else
+            if (append) {
+                keepingPosition(m_list,
+                                [&] { clips.addNextPageClipsToAllClips(received, sectionName()); });
+            } else {
                 clips.addAllClips(received, sectionName());
+            }
             ++pageCounter;
+            m_mayHaveMore = received.size() >= clipsPerPage;
+        } else {
+            m_mayHaveMore = false;
         }
     } catch (const std::exception &error) {
         if (self && fetch != m_latestFetch) co_return;
+        if (self) m_mayHaveMore = false;
         Failure::handle(operationName(), error);
     }
     if (!self) co_return;
     isLoading = false;
     isNextPage = false;
     rebuild();
+    if (!append) fillView();
 }
 
 void ClipListPage::_onScroll(int value) {
@@ -265,7 +300,13 @@ void ClipListPage::_onScroll(int value) {
     // its new end, which is not the user reaching it.
     const bool movedDown = value > m_lastScrollValue;
     m_lastScrollValue = value;
-    if (!movedDown || bar->maximum() <= 0 || value != bar->maximum() || isLoadingMore) return;
+    if (!movedDown || bar->maximum() <= 0 || value != bar->maximum()) return;
+    loadNextPage();
+}
+
+void ClipListPage::loadNextPage() {
+    // A running first page or search would be dropped as older than this fetch.
+    if (isLoadingMore || isLoading) return;
     QPointer<ClipListPage> self = this;
     isNextPage = true;
     rebuild();
@@ -274,10 +315,20 @@ void ClipListPage::_onScroll(int value) {
         if (!page) co_return;
         page->isLoadingMore = false;
         page->rebuild();
+        page->fillView();
     };
     isLoadingMore = true;
     startDetached(nextPage(self), operationName());
     rebuild();
+}
+
+void ClipListPage::fillView() {
+    if (isLoading || isLoadingMore || !m_mayHaveMore) return;
+    const int clips = m_model->clipCount();
+    if (clips == 0 || m_body->currentWidget() != m_list) return;
+    // Every tile has the same height, so the rows' room is known before the view lays them out.
+    if (clips * WidgetClipTile::tileHeight > m_list->viewport()->height()) return;
+    loadNextPage();
 }
 
 void ClipListPage::clearInPlace() {
@@ -288,11 +339,14 @@ void ClipListPage::_refreshData() {
     // The list stays until the first page replaces it: a refresh that cannot reach the service
     // leaves it on screen, with the pipeline's notice saying why.
     pageCounter = 0;
+    // A next page still on its way is dropped as older; this answer replaces the list.
+    isNextPage = false;
     startDetached(fetchPage(), operationName());
 }
 
 void ClipListPage::_onSearchTextOnChange() {
     pageCounter = 0;
+    isNextPage = false;
     clearForSearch();
     startDetached(fetchPage(), operationName());
 }
@@ -305,8 +359,8 @@ void ClipListPage::focusSearch() {
 void ClipListPage::onRefresh() {
     onRefreshPressed();
     appContext().clipBoardProvider().setRefreshStatusOfClipsSetction(sectionName(), true);
-    const ClipRef &held = appContext().clipEditorProvider().clip;
-    if (held) held->id.reset();
+    // The clip open in the editor keeps its id: the editor goes on saving, favouring and
+    // deleting it, and takes up its reloaded record once the first page is in.
 }
 
 void ClipListPage::onExpand() {
@@ -381,11 +435,9 @@ void ClipListPage::copyListedClip(const ClipRef &clip) {
 
 void ClipListPage::askToDelete(const ClipRef &clip) {
     QPointer<ClipListPage> self = this;
-    ClipConfirmPrompt::open(
-        QStringLiteral("Delete this clip?"), QStringLiteral("Delete"), [self, clip] {
-            if (self)
-                startDetached(self->deleteListedClip(clip), QStringLiteral("_callDeleteClipAPI"));
-        });
+    ClipConfirmPrompt::askToDeleteClip([self, clip] {
+        if (self) startDetached(self->deleteListedClip(clip), QStringLiteral("_callDeleteClipAPI"));
+    });
 }
 
 QCoro::Task<> ClipListPage::deleteListedClip(ClipRef clip) {
@@ -414,11 +466,14 @@ QCoro::Task<> ClipListPage::deleteListedClip(ClipRef clip) {
 }
 
 void ClipListPage::placeRefreshButton() {
-    m_refresh->move(width() - m_refresh->width() - 16, height() - m_refresh->height() - 16);
+    m_refresh->move(width() - m_refresh->width() - 16, height() - m_refresh->height() - refreshGap);
     m_refresh->raise();
 }
 
 void ClipListPage::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeRefreshButton();
+    // A taller window may leave room for more tiles; the view has its new size once the layout
+    // has run.
+    QMetaObject::invokeMethod(this, &ClipListPage::fillView, Qt::QueuedConnection);
 }

@@ -45,6 +45,8 @@ class ClipListPage : public QWidget {
     Body body() const;
 
     void _onScroll(int value);
+    // Asks for the next page unless a fetch is running; the list's end was reached.
+    void loadNextPage();
     void _refreshData();
     void _onSearchTextOnChange();
     void focusSearch();
@@ -80,6 +82,9 @@ class ClipListPage : public QWidget {
     void onExpand();
     void placeRefreshButton();
     void rebuildChrome();
+    // Asks for more while the loaded tiles do not fill the view (a tall window), since a list
+    // that cannot scroll never reaches its end.
+    void fillView();
 
     ClipBoardProvider::Section m_section;
     quint64 m_latestFetch = 0; // raised by every fetch; older answers are dropped
@@ -93,6 +98,8 @@ class ClipListPage : public QWidget {
     QWidget *m_empty = nullptr;
     QToolButton *m_refresh = nullptr;
     int m_lastScrollValue = 0;
+    // Whether the last answer was a full page: only then may more be asked for unasked.
+    bool m_mayHaveMore = false;
     // What the buttons were last drawn for.
     struct Chrome {
         bool dark;

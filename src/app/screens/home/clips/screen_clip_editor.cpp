@@ -377,9 +377,10 @@ void ScreenClipEditor::applyState() {
     m_date->setVisible(hasOrigin && !prompt);
     if (hasOrigin) {
         m_copiedVia->setText(QStringLiteral("Copied Via ") + *m_currentClip->deviceOS);
-        const QString created =
-            m_currentClip->createdDate.value_or(QDateTime::currentDateTime().toString(Qt::ISODate));
-        m_date->setText(Utils::customFormatDate(created));
+        // A clip not stored yet has no time of its own: the PC's clock now, already local.
+        m_date->setText(m_currentClip->createdDate
+                            ? Utils::customFormatDate(*m_currentClip->createdDate)
+                            : Utils::customFormatDate(QDateTime::currentDateTime()));
     }
 }
 
@@ -674,7 +675,15 @@ void ScreenClipEditor::deleteClip() {
         m_note->clear();
         return;
     }
-    startDetached(_callDeleteClipAPI(), QStringLiteral("_callDeleteClipAPI"));
+    // One click must not lose a clip (a favourite, a locked one): the same question as the
+    // list's Delete key.
+    QPointer<ScreenClipEditor> self = this;
+    const std::optional<qint64> asked = m_currentClip ? m_currentClip->id : std::nullopt;
+    ClipConfirmPrompt::askToDeleteClip([self, asked] {
+        // Only the clip the question was about; the editor may show another one by now.
+        if (!self || !self->m_currentClip || self->m_currentClip->id != asked) return;
+        startDetached(self->_callDeleteClipAPI(), QStringLiteral("_callDeleteClipAPI"));
+    });
 }
 
 QCoro::Task<> ScreenClipEditor::_callDeleteClipAPI() {
