@@ -14,6 +14,7 @@
 #include "utils/styles.h"
 #include "utils/text_animator.h"
 #include "utils/validators.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_fields.h"
 
 #include <QApplication>

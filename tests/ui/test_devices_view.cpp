@@ -135,7 +135,8 @@ TEST_F(DevicesTest, AFailedLoadSaysSoInPlaceAndRetryBringsTheList) {
     };
     const Case cases[] = {
         {"an HTML error page", Json{{"kind", "html500"}}},
-        {"no answer", Json{{"kind", "drop"}}},
+        // The network layer tries a dropped request once more by itself.
+        {"no answer", Json{{"kind", "drop"}, {"count", 3}}},
         {"a refusal", Json{{"kind", "status"}, {"httpStatus", 200}, {"message", "Busy"}}},
     };
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 // navigation's "Add", where a Space or an Enter would upload the clipboard.
 #include "settings_host.h"
 
+#include "data/providers/auth_provider.h"
 #include "data/providers/clip_editor_provider.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
@@ -52,7 +53,7 @@ class DialogFocusTest : public testing::Test {
         case WayOut::Cancel:
             for (auto *button : dialog->findChildren<QPushButton *>())
                 if (button->text() == QStringLiteral("Cancel") && button->isVisible()) {
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    button->click();
                     break;
                 }
             break;

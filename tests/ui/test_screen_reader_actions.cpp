@@ -3,6 +3,7 @@
 #include "settings_host.h"
 
 #include "data/providers/auto_copy_provider.h"
+#include "screens/home/clips/clip_list_page.h"
 #include "screens/home/clips/screen_clip_section.h"
 #include "screens/home/settings/app_settings/screen_app_settings.h"
 #include "screens/home/settings/devices/screen_devices_view.h"

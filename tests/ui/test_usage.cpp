@@ -175,7 +175,8 @@ TEST_F(UsageTest, AFailedFirstLoadOffersRetryInsteadOfZeros) {
     };
     const Case cases[] = {
         {"an HTML error page", Json{{"kind", "html500"}}},
-        {"no answer", Json{{"kind", "drop"}}},
+        // The network layer tries a dropped request once more by itself.
+        {"no answer", Json{{"kind", "drop"}, {"count", 3}}},
         {"a refusal", Json{{"kind", "status"}, {"httpStatus", 200}, {"message", "Busy"}}},
         {"figures that cannot be read",
          Json{{"kind", "raw"},
