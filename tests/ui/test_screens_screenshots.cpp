@@ -98,8 +98,9 @@ TEST(ScreensScreenshotTest, DevicesUsageNavigationAndDialogs) {
             host.navigator->pop();
 
             // A list that could not be loaded.
-            host.client.service().dev("POST", "/dev/fault",
-                                      Json{{"path", "/api/Device/Select/List"}, {"kind", "drop"}});
+            host.client.service().dev(
+                "POST", "/dev/fault",
+                Json{{"path", "/api/Device/Select/List"}, {"kind", "drop"}, {"count", 3}});
             devices->refreshData();
             ASSERT_TRUE(QTest::qWaitFor([&] { return devices->loadFailed(); }));
             DesktopToast::queue().clear();
