@@ -42,8 +42,9 @@ inline void setUpLaunchAtStartup() {
 
 class SettingsHost {
   public:
-    bool start() {
-        if (!client.start()) return false;
+    // `seed`: more /dev/seed fields for the account (its clips, for example).
+    bool start(const Json &seed = Json::object()) {
+        if (!client.start(seed)) return false;
         setUpLaunchAtStartup();
         LaunchAtStartup::disable();
         UrlOpener::setOpenerForTests([this](const QUrl &url) {

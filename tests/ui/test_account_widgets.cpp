@@ -14,6 +14,7 @@
 #include "utils/styles.h"
 #include "utils/text_animator.h"
 #include "utils/validators.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_fields.h"
 
 #include <QApplication>
@@ -114,6 +115,40 @@ TEST(AccountValidationTest, PressingTheButtonShowsTheToastsOfTheFailingFieldsAnd
         const auto requests = host.service.dev("GET", "/dev/requests").content();
         EXPECT_TRUE(requests.empty()) << requests.dump();
     }
+}
+
+TEST(SignUpTest, TheFirstFieldThatFailsTakesTheKeyboard) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    host.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.window.get()));
+    auto *page = new ScreenSignUp;
+    host.navigator->push(page);
+    const QList<WidgetTextFormField *> fields{page->nameField(), page->emailField(),
+                                              page->passwordField(), page->confirmField()};
+    struct Case {
+        QStringList texts; // name, e-mail, password, confirmation
+        int focused;
+    };
+    const std::vector<Case> cases{
+        {{"", "", "", ""}, 0},
+        {{"Ann", "ann@relavo", "123456789", "123456789"}, 1},
+        {{"", "ann@relavo.test", "12345678", "12345678"}, 0},
+        {{"Ann", "ann@relavo.test", "12345678", "12345678"}, 2},
+        {{"Ann", "ann@relavo.test", "Secret-abc", "secret-abc"}, 3},
+        {{"Ann", "ann@relavo.test", "Secret-abc", ""}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.texts.join('|').toStdString());
+        for (int i = 0; i < fields.size(); ++i)
+            fields[i]->controller()->setText(c.texts[i]);
+        page->registerButton()->setFocus();
+        QTest::keyClick(page->registerButton(), Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), fields[c.focused]->controller());
+        EXPECT_FALSE(AccountHost::toasts().isEmpty()) << "the alerts stay";
+        DesktopToast::queue().clear();
+    }
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Auth/SignUp")), 0);
 }
 
 TEST(DigitBoxTest, FocusMovesAlongTheRowAndBackOnDelete) {

@@ -168,3 +168,19 @@ TEST_F(ChangePasswordTest, ShowHideAndKeyboard) {
     EXPECT_EQ(toasts(),
               QStringList{QStringLiteral("Password length must be more than 9 characters")});
 }
+
+TEST_F(ChangePasswordTest, TypingOnTheEyeNeverGoesIntoTheFieldLeft) {
+    ChangePasswordView *view = open();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        WidgetPasswordField *field = view->field(ChangePasswordView::Field(i));
+        field->controller()->setFocus();
+        QTest::keyClicks(field->controller(), QStringLiteral("abc"));
+        pressKey(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), field->visibilityButton());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("XYZ"));
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        EXPECT_EQ(QApplication::focusWidget(), field->visibilityButton());
+        EXPECT_TRUE(field->isObscured()) << "a letter worked the eye";
+    }
+}

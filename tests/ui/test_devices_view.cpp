@@ -1,14 +1,20 @@
 // The device manager signed in: this PC first, the others under it, unlinking with its
-// confirmation, the refusal for this PC; and the tile helpers.
+// confirmation, the refusal for this PC; a list that cannot be loaded, reloading it; and the
+// tile helpers.
 #include "account_host.h"
+#include "settings_host.h"
 
 #include "screens/home/settings/devices/device_utils.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
 #include "screens/home/settings/devices/screen_inactive_device.h"
 #include "screens/home/settings/devices/widget_device_tile.h"
+#include "screens/home/settings/devices/widget_popups.h"
+#include "widgets/elided_label.h"
 
 #include <QPushButton>
 #include <QTimeZone>
+
+#include <functional>
 
 #include <vector>
 
@@ -117,6 +123,145 @@ TEST_F(DevicesTest, OtherDevicesFollowThisPcInTheServiceOrderAndOneCanBeUnlinked
     QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(host.navigator->top(), view);
     EXPECT_EQ(host.requestCount(QStringLiteral("/api/Device/Update/Inactive")), 0);
+}
+
+TEST_F(DevicesTest, AFailedLoadSaysSoInPlaceAndRetryBringsTheList) {
+    // The main frame under the screen, as the settings pane shows it.
+    auto *frame = new QWidget;
+    host.navigator->push(frame);
+    struct Case {
+        const char *name;
+        Json fault;
+    };
+    const Case cases[] = {
+        {"an HTML error page", Json{{"kind", "html500"}}},
+        // The network layer tries a dropped request once more by itself.
+        {"no answer", Json{{"kind", "drop"}, {"count", 3}}},
+        {"a refusal", Json{{"kind", "status"}, {"httpStatus", 200}, {"message", "Busy"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json fault = c.fault;
+        fault["path"] = "/api/Device/Select/List";
+        ASSERT_EQ(host.service.dev("POST", "/dev/fault", fault).status, 200);
+        ScreenDevicesView *view = open();
+        EXPECT_TRUE(view->loadFailed());
+        EXPECT_TRUE(view->tiles().isEmpty());
+        EXPECT_FALSE(view->findChild<QLabel *>(QStringLiteral("noDevices")))
+            << "a failure reads as an account without devices";
+        ASSERT_TRUE(view->retryButton());
+        EXPECT_TRUE(view->retryButton()->isVisible());
+        // Nothing here leads back out of the main frame.
+        EXPECT_FALSE(view->backControl()->isVisible());
+        EXPECT_EQ(host.navigator->depth(), 2);
+
+        QTest::mouseClick(view->retryButton(), Qt::LeftButton);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !view->isLoading() && !view->tiles().isEmpty(); }));
+        EXPECT_FALSE(view->loadFailed());
+        EXPECT_EQ(view->headings(), QStringList{QStringLiteral("Current Device")});
+        EXPECT_EQ(host.navigator->top(), view);
+        host.navigator->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(host.navigator->top(), frame);
+}
+
+TEST_F(DevicesTest, OnlyTheSignInSheetOffersToGoBack) {
+    appContext().authProvider().isAuthenticated = false;
+    appContext().authProvider().authResponse.reset();
+    auto *signInPage = new QWidget;
+    host.navigator->push(signInPage);
+    WidgetPopups::ShowDeviceManagerPopup(signInPage, email);
+    auto *view = host.navigator->top()->findChild<ScreenDevicesView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }));
+    EXPECT_EQ(view->headings(), QStringList{QStringLiteral("Logged Devices")});
+    ASSERT_TRUE(view->backControl()->isVisible());
+    QTest::mouseClick(view->backControl(), Qt::LeftButton);
+    EXPECT_EQ(host.navigator->top(), signInPage);
+    EXPECT_EQ(host.navigator->depth(), 1);
+}
+
+TEST_F(DevicesTest, ALongNameIsCutToTheRowAndShownWholeAsTheTooltip) {
+    const QString longName = QStringLiteral("The very long name of the laptop in the upstairs "
+                                            "office that nobody ever renamed since it was bought");
+    linkDevice(host, email, password, QStringLiteral("laptop/*~*/Yg=="),
+               longName.toUtf8().constData(), "Windows", "Desktop");
+    host.window->resize(700, 400);
+    ScreenDevicesView *view = open();
+    ASSERT_EQ(view->tiles().size(), 2);
+    WidgetDeviceTile *tile = view->tiles()[1];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->isVisible(); }));
+    const QString whole = longName + QStringLiteral(" - Desktop");
+    EXPECT_TRUE(tile->titleLabel()->isElided());
+    EXPECT_TRUE(tile->titleLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(tile->geometry().right(), view->width());
+    EXPECT_EQ(tile->toolTip(), whole);
+    EXPECT_EQ(tile->cursor().shape(), Qt::PointingHandCursor);
+}
+
+namespace {
+// The screen in the main frame's detail pane, where the frame's own F5 reloads the clips.
+class DevicesInFrameTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.start()) << host.client.service().log().toStdString();
+        host.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.window));
+        host.openSettings(int(SettingsPage::Devices));
+        view = host.detail<ScreenDevicesView>();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !view->isLoading() && !view->tiles().isEmpty(); }));
+    }
+
+    int listRequests() {
+        int count = 0;
+        for (const Json &request : host.client.requests())
+            if (request.value("path", "") == "/api/Device/Select/List") ++count;
+        return count;
+    }
+
+    SettingsHost host;
+    QPointer<ScreenDevicesView> view;
+};
+} // namespace
+
+TEST_F(DevicesInFrameTest, F5AndTheRefreshControlReloadTheListWhereverTheKeyboardIs) {
+    EXPECT_FALSE(view->backControl()->isVisible());
+    ASSERT_TRUE(view->refreshControl()->isVisible());
+    const std::vector<std::pair<const char *, std::function<void()>>> ways{
+        {"F5 on a tile",
+         [&] {
+             view->tiles()[0]->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+         }},
+        {"F5 on the refresh control",
+         [&] {
+             view->refreshControl()->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+         }},
+        {"F5 on the screen",
+         [&] {
+             view->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+         }},
+        {"a click on the refresh control",
+         [&] { QTest::mouseClick(view->refreshControl(), Qt::LeftButton); }},
+    };
+    for (const auto &[name, reload] : ways) {
+        SCOPED_TRACE(name);
+        host.client.clearRequests();
+        reload();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listRequests() == 1; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !view->isLoading() && !view->tiles().isEmpty(); }));
+        EXPECT_EQ(view->headings(), QStringList{QStringLiteral("Current Device")});
+        // The keyboard stays on the screen, not on the navigation's "Add".
+        EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == view);
+    }
 }
 
 TEST(DeviceTileHelpersTest, IconsNamesAndDates) {

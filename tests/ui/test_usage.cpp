@@ -168,6 +168,62 @@ TEST_F(UsageTest, OddAnswers) {
     EXPECT_EQ(client.storedClips().size(), 9u);
 }
 
+TEST_F(UsageTest, AFailedFirstLoadOffersRetryInsteadOfZeros) {
+    struct Case {
+        const char *name;
+        Json fault;
+    };
+    const Case cases[] = {
+        {"an HTML error page", Json{{"kind", "html500"}}},
+        // The network layer tries a dropped request once more by itself.
+        {"no answer", Json{{"kind", "drop"}, {"count", 3}}},
+        {"a refusal", Json{{"kind", "status"}, {"httpStatus", 200}, {"message", "Busy"}}},
+        {"figures that cannot be read",
+         Json{{"kind", "raw"},
+              {"httpStatus", 200},
+              {"contentType", "application/json"},
+              {"body", R"({"status":"Success","message":"x","content":{"clipCount":"many"}})"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json fault = c.fault;
+        fault["path"] = "/api/Clip/Statistics";
+        ASSERT_EQ(client.service().dev("POST", "/dev/fault", fault).status, 200);
+        ScreenUsage *view = open();
+        EXPECT_TRUE(view->loadFailed());
+        ASSERT_TRUE(view->retryButton());
+        EXPECT_TRUE(view->retryButton()->isVisible());
+        for (WidgetUsageButton *counter : view->counters())
+            EXPECT_FALSE(counter->isVisible()) << "zeros shown for a failure";
+        EXPECT_FALSE(view->deleteButton()->isVisible());
+
+        QTest::mouseClick(view->retryButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy() && !view->loadFailed(); }));
+        EXPECT_EQ(counts(view), (QStringList{"9", "2", "1"}));
+        EXPECT_TRUE(view->counters()[2]->isVisible());
+        client.navigator()->pop();
+    }
+}
+
+TEST_F(UsageTest, CountersAreNeverCut) {
+    // The detail pane at the smallest window, and maximised.
+    for (const int width : {383, 1100}) {
+        SCOPED_TRACE(width);
+        ScreenUsage view;
+        view.resize(width, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isBusy(); }));
+        QCoreApplication::processEvents();
+        for (WidgetUsageButton *counter : view.counters()) {
+            auto *label = counter->findChild<QLabel *>(QStringLiteral("usageLabel"));
+            ASSERT_TRUE(label);
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            EXPECT_LE(counter->mapTo(&view, QPoint(counter->width(), 0)).x(), view.width());
+        }
+    }
+}
+
 TEST_F(UsageTest, ClearAllClips) {
     loadClipLists();
     ScreenUsage *view = open();

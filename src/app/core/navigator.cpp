@@ -1,5 +1,6 @@
 #include "core/navigator.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,7 +23,7 @@ class Scrim : public QWidget {
 Navigator::Navigator(QWidget *parent) : QWidget(parent) {}
 
 Navigator::Route Navigator::makeRoute(QWidget *content, RouteOptions options) {
-    Route route{content, content, options};
+    Route route{content, content, options, {}};
     if (options.kind == RouteKind::Page) {
         content->setParent(this);
     } else {
@@ -36,7 +37,9 @@ Navigator::Route Navigator::makeRoute(QWidget *content, RouteOptions options) {
 }
 
 void Navigator::push(QWidget *content, RouteOptions options) {
+    const QList<QPointer<QWidget>> opener = focusToReturnTo();
     Route route = makeRoute(content, options);
+    route.returnFocus = opener;
     m_routes.append(route);
     layoutRoute(route);
     route.layer->show();
@@ -49,8 +52,15 @@ void Navigator::push(QWidget *content, RouteOptions options) {
 }
 
 void Navigator::pushReplacement(QWidget *content, RouteOptions options) {
-    if (!m_routes.isEmpty()) removeTop();
+    if (m_routes.isEmpty()) {
+        push(content, options);
+        return;
+    }
+    const Route replaced = removeTop();
     push(content, options);
+    // A dialog that takes another's place sends the keyboard back where the first one would.
+    if (options.kind != RouteKind::Page && replaced.options.kind != RouteKind::Page)
+        m_routes.last().returnFocus = replaced.returnFocus;
 }
 
 void Navigator::resetTo(QWidget *content, RouteOptions options) {
@@ -61,16 +71,43 @@ void Navigator::resetTo(QWidget *content, RouteOptions options) {
 
 void Navigator::pop() {
     if (m_routes.isEmpty()) return;
-    removeTop();
+    const Route route = removeTop();
     updateVisibility();
+    // Hiding the route handed the keyboard to the next control in the window's chain (the
+    // navigation's "Add", where Space would upload the clipboard); it goes back to the control
+    // that opened the route instead.
+    giveFocusBack(route.returnFocus);
     emit routesChanged();
 }
 
-void Navigator::removeTop() {
+Navigator::Route Navigator::removeTop() {
     Route route = m_routes.takeLast();
     if (route.layer) {
         route.layer->hide();
         route.layer->deleteLater();
+    }
+    return route;
+}
+
+QList<QPointer<QWidget>> Navigator::focusToReturnTo() const {
+    QList<QPointer<QWidget>> chain;
+    for (QWidget *widget = QApplication::focusWidget(); widget && widget != this;
+         widget = widget->parentWidget()) {
+        if (!isAncestorOf(widget)) return {};
+        chain.append(widget);
+    }
+    return chain;
+}
+
+void Navigator::giveFocusBack(const QList<QPointer<QWidget>> &chain) {
+    // The opener itself when it is still shown; otherwise (a list rebuilt while the dialog was
+    // open) the nearest shown ancestor that takes the keyboard, such as the list's screen.
+    for (int i = 0; i < chain.size(); ++i) {
+        QWidget *widget = chain[i];
+        if (!widget || !widget->isVisible() || !widget->isEnabled()) continue;
+        if (i > 0 && widget->focusPolicy() == Qt::NoFocus) continue;
+        widget->setFocus(Qt::OtherFocusReason);
+        return;
     }
 }
 

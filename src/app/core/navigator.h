@@ -43,11 +43,16 @@ class Navigator : public QWidget {
         QPointer<QWidget> content;
         QPointer<QWidget> layer; // the scrim around a modal route; the page itself otherwise
         RouteOptions options;
+        // The control that had the keyboard when the route was pushed, then its ancestors: where
+        // the keyboard goes back to when the route is popped.
+        QList<QPointer<QWidget>> returnFocus;
     };
     void layoutRoute(const Route &route);
     void updateVisibility();
     Route makeRoute(QWidget *content, RouteOptions options);
-    void removeTop();
+    Route removeTop();
+    QList<QPointer<QWidget>> focusToReturnTo() const;
+    static void giveFocusBack(const QList<QPointer<QWidget>> &chain);
 
     QList<Route> m_routes;
 };

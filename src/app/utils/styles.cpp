@@ -144,7 +144,8 @@ const ThemeData &Styles::currentTheme() {
 QString Styles::buttonStyle() {
     return QStringLiteral(
         "QPushButton { background: #7ACB00; color: white; border: 0; border-radius: 5px; "
-        "font-family: \"Poppins\"; font-size: 14px; font-weight: 400; padding: 0 12px; }"
+        "font-family: \"Poppins\"; font-size: 14px; font-weight: 400; padding: 0 12px; "
+        "outline: none; }"
         "QPushButton:hover { background: #86D60A; }"
         "QPushButton:pressed { background: #6DB500; }"
         "QPushButton:focus { border: 2px solid #5E9E00; }"

@@ -125,9 +125,12 @@ QPushButton *makeDialogButton(const QString &text, DialogButtonRole role, QWidge
         focus = background.darker(135);
         break;
     }
+    // The focused border is the focus mark; without "outline: none" the style would also draw
+    // its focus rectangle, in the window colour, inside the button (a dark box on the white
+    // "Cancel" of the dark theme).
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %3;"
-                       " border-radius: 5px; padding: 6px 18px; min-width: 56px; }"
+                       " border-radius: 5px; padding: 6px 18px; min-width: 56px; outline: none; }"
                        "QPushButton:hover { background: %4; }"
                        "QPushButton:pressed { background: %4; }"
                        "QPushButton:focus { border-color: %5; }")

@@ -135,6 +135,14 @@ class VisibilityButton : public QPushButton {
     }
 
   protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        QPushButton::keyPressEvent(event);
+        // Letters typed while the eye has the keyboard are not the password's: they stop here
+        // instead of travelling up to a widget that might take them.
+        if (!event->isAccepted() && !event->text().isEmpty() && event->text().at(0).isPrint())
+            event->accept();
+    }
+
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -187,8 +195,10 @@ WidgetPasswordField::WidgetPasswordField(const QString &iconPath, const QString 
         icon->move(12, (fieldHeight - size.height()) / 2);
         leftMargin = size.width() + 10;
     }
-    m_toggle = new VisibilityButton(m_edit, m_edit);
-    m_toggle->move(0, (fieldHeight - m_toggle->height()) / 2);
+    // Over the entry's right end but not inside the entry: a key the button does not use would
+    // otherwise travel up to the entry and be typed into the password that was left.
+    m_toggle = new VisibilityButton(m_edit, this);
+    m_toggle->raise();
     m_edit->setTextMargins(leftMargin, 0, m_toggle->width(), 0);
     m_edit->installEventFilter(this);
     connect(m_toggle, &QPushButton::clicked, this, [this] { setObscured(!isObscured()); });
@@ -207,10 +217,10 @@ void WidgetPasswordField::setObscured(bool obscured) {
 }
 
 bool WidgetPasswordField::eventFilter(QObject *watched, QEvent *event) {
-    // The button sits inside the entry at its right end, wherever the entry's width goes.
-    if (watched == m_edit && event->type() == QEvent::Resize)
-        m_toggle->move(m_edit->width() - m_toggle->width() - 6,
-                       (m_edit->height() - m_toggle->height()) / 2);
+    // The button sits over the entry at its right end, wherever the entry goes.
+    if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        m_toggle->move(m_edit->x() + m_edit->width() - m_toggle->width() - 6,
+                       m_edit->y() + (m_edit->height() - m_toggle->height()) / 2);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -472,9 +482,11 @@ void WidgetMenuRow::setDescription(const QString &text) {
 }
 
 void WidgetMenuRow::setSelected(bool selected) {
+    m_selectable = true;
     if (selected == m_selected) return;
     m_selected = selected;
     update();
+    AccessibleControl::notifySelectionChanged(this);
 }
 
 void WidgetMenuRow::activate() {

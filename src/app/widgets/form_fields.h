@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/accessible_controls.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -173,7 +175,7 @@ class WidgetLockedTextField : public QWidget {
 // line of description under it) and, at the far right, the arrow picture. The whole row is one
 // control: a click, Enter or Space activate it. It shows hover, keyboard focus and, for menus,
 // which entry is selected.
-class WidgetMenuRow : public QWidget {
+class WidgetMenuRow : public QWidget, public AccessibleControl {
     Q_OBJECT
   public:
     WidgetMenuRow(const QString &title, const QString &iconPath, QSize iconSize, bool withArrow,
@@ -188,6 +190,10 @@ class WidgetMenuRow : public QWidget {
 
     // Runs what the row does, then says so with `activated`.
     virtual void activate();
+
+    void accessiblePress() override { activate(); }
+    bool isAccessibleSelectable() const override { return m_selectable; }
+    bool isAccessibleSelected() const override { return m_selected; }
 
   signals:
     void activated();
@@ -205,6 +211,8 @@ class WidgetMenuRow : public QWidget {
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
     bool m_selected = false;
+    // Menu entries are selected or not; a plain row ("Logout") only acts.
+    bool m_selectable = false;
     bool m_hovered = false;
     // Only focus that came from the keyboard draws the outline; a click shows the selection.
     bool m_keyboardFocus = false;
@@ -220,6 +228,7 @@ class WidgetMenuItem : public WidgetMenuRow {
 
     int subMenuIndex() const { return m_index; }
     void activate() override;
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
 
   private:
     int m_index;

@@ -1,5 +1,6 @@
 #include "widgets/page_strip.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 
 PageStrip::PageStrip(Qt::Orientation orientation, int pageCount, QWidget *parent)
@@ -7,8 +8,11 @@ PageStrip::PageStrip(Qt::Orientation orientation, int pageCount, QWidget *parent
       m_animation(this, "position") {
     m_animation.setDuration(moveDurationMs);
     m_animation.setEasingCurve(QEasingCurve::InOutCubic);
-    connect(&m_animation, &QPropertyAnimation::finished, this,
-            [this] { emit pageSettled(m_current); });
+    connect(&m_animation, &QPropertyAnimation::finished, this, [this] {
+        m_from = m_current;
+        layoutPages();
+        emit pageSettled(m_current);
+    });
 }
 
 QWidget *PageStrip::page(int index) const {
@@ -29,8 +33,13 @@ void PageStrip::setPage(int index, QWidget *page) {
 void PageStrip::animateToPage(int index) {
     if (index < 0 || index >= m_pages.size()) return;
     m_animation.stop();
+    // A move that starts during another one starts from the page nearest to the view.
+    m_from = qBound(0, qRound(m_position), int(m_pages.size()) - 1);
     m_current = index;
-    m_animation.setStartValue(m_position);
+    layoutPages();
+    // The page moved to is laid out before the first frame shows any of it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_animation.setStartValue(double(m_from));
     m_animation.setEndValue(double(index));
     m_animation.start();
 }
@@ -39,6 +48,7 @@ void PageStrip::jumpToPage(int index) {
     if (index < 0 || index >= m_pages.size()) return;
     m_animation.stop();
     m_current = index;
+    m_from = index;
     setPosition(index);
     emit pageSettled(index);
 }
@@ -60,14 +70,25 @@ void PageStrip::resizeEvent(QResizeEvent *event) {
 void PageStrip::layoutPages() {
     const bool vertical = m_orientation == Qt::Vertical;
     const int extent = vertical ? height() : width();
+    // How far the running move has come, from 0 (the page it left) to 1 (the page it goes to).
+    const int span = m_current - m_from;
+    const double progress = span == 0 ? 1.0 : qBound(0.0, (m_position - m_from) / span, 1.0);
+    const int direction = span < 0 ? -1 : 1;
     for (int i = 0; i < m_pages.size(); ++i) {
         QWidget *page = m_pages[i];
         if (!page) continue;
-        const int offset = qRound((i - m_position) * extent);
-        // Pages out of sight are hidden, so they take no focus and no paint.
-        const bool inSight = qAbs(i - m_position) < 1.0;
+        double place = 0; // in page extents from the view's origin
+        bool inMove = true;
+        if (i == m_current)
+            place = direction * (1.0 - progress);
+        else if (i == m_from)
+            place = -direction * progress;
+        else
+            inMove = false;
+        // Only the two pages of the move are shown: the others take no focus and no paint.
+        const int offset = qRound(place * extent);
         page->setGeometry(vertical ? QRect(0, offset, width(), height())
                                    : QRect(offset, 0, width(), height()));
-        page->setVisible(inSight);
+        page->setVisible(inMove && qAbs(place) < 1.0 + 1e-9 && (i == m_current || progress < 1.0));
     }
 }

@@ -6,8 +6,9 @@
 #include <QWidget>
 
 // Pages side by side (or stacked), each filling the view; only animated moves change the page,
-// the user cannot scroll between them. A move to a far page passes the pages in between within
-// the same duration.
+// the user cannot scroll between them. A move slides from the page shown to the page asked for,
+// a far page as well within the same duration, so that only built pages are ever drawn: the
+// pages in between may not exist, and a gap would show the bare window.
 class PageStrip : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double position READ position WRITE setPosition)
@@ -45,6 +46,8 @@ class PageStrip : public QWidget {
     Qt::Orientation m_orientation;
     QVector<QPointer<QWidget>> m_pages;
     int m_current = 0;
+    // Where the running move started; equal to m_current while still.
+    int m_from = 0;
     double m_position = 0;
     QPropertyAnimation m_animation;
 };

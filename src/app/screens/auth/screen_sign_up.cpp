@@ -96,9 +96,18 @@ QCoro::Task<> ScreenSignUp::_submitForm() {
         field->validate();
     const QString email = m_email->text();
     const QString password = m_password->text();
-    if (m_name->text().isEmpty() || email.isEmpty() || !Utils::isValidEmail(email) ||
-        password.size() < AccountValidators::minimumPasswordLength || m_confirm->text() != password)
+    // The toasts say what is wrong; the keyboard goes to the first field that needs the fix.
+    const std::pair<WidgetTextFormField *, bool> checks[] = {
+        {m_name, !m_name->text().isEmpty()},
+        {m_email, !email.isEmpty() && Utils::isValidEmail(email)},
+        {m_password, password.size() >= AccountValidators::minimumPasswordLength},
+        {m_confirm, !m_confirm->text().isEmpty() && m_confirm->text() == password},
+    };
+    for (const auto &[field, valid] : checks) {
+        if (valid) continue;
+        field->controller()->setFocus(Qt::OtherFocusReason);
         co_return;
+    }
     co_await CallSingUpApi();
 }
 

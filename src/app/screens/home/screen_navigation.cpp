@@ -38,6 +38,16 @@ QFont labelFont() {
     return font;
 }
 
+// 60 wide, or wider where a label would be cut ("Favourites" in 10-point Roboto needs a little
+// more than 60 on most screens).
+int railWidth() {
+    const QFontMetrics metrics(labelFont());
+    int widest = 0;
+    for (const char *label : {"Clips", "Favourites", "Settings", "Add"})
+        widest = qMax(widest, metrics.horizontalAdvance(QString::fromLatin1(label)));
+    return qMax(60, widest + 10);
+}
+
 // Made once per picture, size, colour and pixel ratio: the rail repaints on every copy.
 QPixmap tintedPicture(const QString &asset, QSize size, const QColor &color, qreal ratio) {
     static QHash<QString, QPixmap> made;
@@ -120,11 +130,21 @@ WidgetNavbarIcon::WidgetNavbarIcon(const QString &asset, QSize iconSize, const Q
     setCheckable(true);
     setAutoExclusive(false);
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(60, 58);
+    setFixedSize(railWidth(), 58);
     // Tab reaches it, a click does not take the keyboard away from the note.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(label);
     setToolTip(label);
+}
+
+void WidgetNavbarIcon::setSelected(bool selected) {
+    if (selected == isChecked()) return;
+    {
+        const QSignalBlocker blocker(this);
+        setChecked(selected);
+    }
+    update();
+    AccessibleControl::notifySelectionChanged(this);
 }
 
 void WidgetNavbarIcon::paintEvent(QPaintEvent *) {
@@ -142,7 +162,7 @@ WidgetAddButton::WidgetAddButton(QWidget *parent) : QAbstractButton(parent) {
     setAccessibleName(QStringLiteral("Add New Clip"));
     setAccessibleDescription(QStringLiteral("Adds the text on the clipboard as a new clip"));
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(60, 52);
+    setFixedSize(railWidth(), 52);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -176,7 +196,7 @@ ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
     m_row->setSpacing(0);
 
     auto *rail = new QWidget(this);
-    rail->setFixedWidth(60);
+    rail->setFixedWidth(railWidth());
     rail->setAutoFillBackground(true);
     rail->setBackgroundRole(QPalette::Window);
     auto *railLayout = new QVBoxLayout(rail);
@@ -199,6 +219,14 @@ ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
                                               entry.side, QString::fromLatin1(entry.label), rail);
         const int index = int(m_entries.size());
         connect(button, &QAbstractButton::clicked, this, [this, index] { selectEntry(index); });
+        // Anything that sets the state directly (a screen reader's "Toggle") selects the
+        // entry, or is undone: the bar never shows a section that is not on screen.
+        connect(button, &QAbstractButton::toggled, this, [this, index](bool checked) {
+            if (checked)
+                selectEntry(index);
+            else
+                updateRail();
+        });
         m_entries.append(button);
         railLayout->addWidget(button, 0, Qt::AlignHCenter);
     }
@@ -337,10 +365,8 @@ void ScreenNavigation::scheduleRebuild() {
 
 void ScreenNavigation::updateRail() {
     const NavSection section = appContext().responsiveUiProvider().section();
-    for (int i = 0; i < m_entries.size(); ++i) {
-        m_entries[i]->setChecked(NavSection(i) == section);
-        m_entries[i]->update();
-    }
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries[i]->setSelected(NavSection(i) == section);
     m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar));
 }
 

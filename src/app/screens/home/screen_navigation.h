@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/accessible_controls.h"
+
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -12,16 +14,25 @@ class QLabel;
 class ScreenClipSection;
 
 // One entry of the navigation bar: an icon over its label, grey, or green when selected.
-class WidgetNavbarIcon : public QAbstractButton {
+// Screen readers see a page tab that is selected or not; its action selects it, as a click
+// does. Which entry is selected is the frame's to say (setSelected): a click never flips it.
+class WidgetNavbarIcon : public QAbstractButton, public AccessibleControl {
     Q_OBJECT
   public:
     static WidgetNavbarIcon *icon(const QString &asset, int width, int height, const QString &label,
                                   QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return {60, 58}; }
+    QSize sizeHint() const override { return {width(), 58}; }
+    void setSelected(bool selected);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
+    void accessiblePress() override { click(); }
+    bool isAccessibleSelectable() const override { return true; }
+    bool isAccessibleSelected() const override { return isChecked(); }
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override {}
 
   private:
     WidgetNavbarIcon(const QString &asset, QSize iconSize, const QString &label, QWidget *parent);
@@ -36,7 +47,7 @@ class WidgetAddButton : public QAbstractButton {
     explicit WidgetAddButton(QWidget *parent = nullptr);
     void setGreen(bool green);
     bool isGreen() const { return m_green; }
-    QSize sizeHint() const override { return {60, 52}; }
+    QSize sizeHint() const override { return {width(), 52}; }
 
   protected:
     void paintEvent(QPaintEvent *event) override;

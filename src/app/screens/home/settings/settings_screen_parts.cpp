@@ -46,7 +46,7 @@ void SettingsScreenParts::setActionButtonColor(QPushButton *button, const QColor
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1; "
                        "border-radius: 5px; padding: 0 22px; font-family: \"Poppins\"; "
-                       "font-size: 12px; }"
+                       "font-size: 12px; outline: none; }"
                        "QPushButton:hover, QPushButton:pressed { background: %2; "
                        "border-color: %2; }"
                        "QPushButton:focus { border-color: %3; }")
@@ -100,6 +100,33 @@ QPushButton *SettingsScreenParts::removalSection(QVBoxLayout *column, const QStr
     button->setAccessibleName(heading);
     column->addWidget(button, 0, Qt::AlignLeft);
     return button;
+}
+
+QWidget *SettingsScreenParts::loadFailure(const QString &headingText, const QString &text,
+                                          std::function<void()> retry, QWidget *parent) {
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("loadFailure"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 12, 0, 12);
+    column->setSpacing(8);
+    column->addStretch(1);
+    QLabel *headingLabel = heading(headingText, panel);
+    headingLabel->setObjectName(QStringLiteral("loadFailureHeading"));
+    headingLabel->setAlignment(Qt::AlignCenter);
+    headingLabel->setWordWrap(true);
+    column->addWidget(headingLabel);
+    QLabel *line = greyText(text, 12, panel);
+    line->setAlignment(Qt::AlignCenter);
+    column->addWidget(line);
+    column->addSpacing(6);
+    QPushButton *button = actionButton(QStringLiteral("Retry"), Styles::accentGreen, panel);
+    button->setObjectName(QStringLiteral("retryButton"));
+    QObject::connect(button, &QPushButton::clicked, panel, [retry = std::move(retry)] {
+        if (retry) retry();
+    });
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+    return panel;
 }
 
 QColor SettingsScreenParts::screenBackground() {

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -28,6 +30,10 @@ QVBoxLayout *scrollingColumn(QWidget *screen);
 // A closing section that removes something: its heading, the grey text saying what goes, and
 // the red "Delete" button, which is returned.
 QPushButton *removalSection(QVBoxLayout *column, const QString &heading, const QString &text);
+// What a screen shows when its figures could not be loaded: a centred heading, a grey line
+// and a "Retry" button that runs `retry`. A failure must never read as an empty account.
+QWidget *loadFailure(const QString &heading, const QString &text, std::function<void()> retry,
+                     QWidget *parent);
 // #232D36 in the dark theme, white in the light one.
 QColor screenBackground();
 } // namespace SettingsScreenParts

@@ -230,8 +230,22 @@ ScreenAppSettings::ScreenAppSettings(QWidget *parent) : SettingsPanel(parent) {
     themes->addWidget(makeThemeChoice(QStringLiteral("assets/images/darkIcon.png"), m_dark));
     themes->addStretch(1);
     layout->addLayout(themes);
-    connect(m_light, &QAbstractButton::clicked, this, [this] { onThemeSelected(false); });
-    connect(m_dark, &QAbstractButton::clicked, this, [this] { onThemeSelected(true); });
+    // Followed by their state, not by clicks: a screen reader's "Toggle" changes the state
+    // without a click, and what is shown must always be what is kept. Only a choice that
+    // becomes selected switches the theme; one that a reader clears is selected again.
+    const auto followTheme = [this](bool dark) {
+        return [this, dark](bool selected) {
+            if (selected)
+                onThemeSelected(dark);
+            else
+                rebuild();
+        };
+    };
+    connect(m_light, &QAbstractButton::toggled, this, followTheme(false));
+    connect(m_dark, &QAbstractButton::toggled, this, followTheme(true));
+    // Clicking the selected choice changes nothing, but its frame is redrawn.
+    connect(m_light, &QAbstractButton::clicked, this, [this] { rebuild(); });
+    connect(m_dark, &QAbstractButton::clicked, this, [this] { rebuild(); });
 
     layout->addSpacing(30);
     QLabel *application = makeHeading(QStringLiteral("Application"), 16);
@@ -252,12 +266,14 @@ ScreenAppSettings::ScreenAppSettings(QWidget *parent) : SettingsPanel(parent) {
         layout->addWidget(box, 0, Qt::AlignLeft);
     layout->addStretch(1);
 
-    connect(m_autoCopyBox, &QAbstractButton::clicked, this, &ScreenAppSettings::onAutoCopyChanged);
-    connect(m_autoStartBox, &QAbstractButton::clicked, this,
+    // The state, however it changed (a click, Space, a screen reader's "Toggle"), is the
+    // setting; the loads below set the boxes with their signals blocked.
+    connect(m_autoCopyBox, &QAbstractButton::toggled, this, &ScreenAppSettings::onAutoCopyChanged);
+    connect(m_autoStartBox, &QAbstractButton::toggled, this,
             &ScreenAppSettings::onAutoStartChanged);
-    connect(m_backgroundBox, &QAbstractButton::clicked, this,
+    connect(m_backgroundBox, &QAbstractButton::toggled, this,
             &ScreenAppSettings::onBackgroundChanged);
-    connect(m_soundBox, &QAbstractButton::clicked, this, &ScreenAppSettings::onSoundChanged);
+    connect(m_soundBox, &QAbstractButton::toggled, this, &ScreenAppSettings::onSoundChanged);
 
     rebuild();
     // Each value arrives on its own; none waits for another.

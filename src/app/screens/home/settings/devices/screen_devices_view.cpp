@@ -8,9 +8,11 @@
 #include "screens/home/settings/devices/widget_device_tile.h"
 #include "services/api_service.h"
 #include "services/exception_sending_service.h"
+#include "screens/home/settings/settings_screen_parts.h"
 #include "utils/styles.h"
 #include "widgets/form_fields.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,17 +73,24 @@ ScreenDevicesView::ScreenDevicesView(std::optional<QString> email, QWidget *pare
     : QWidget(parent), m_email(std::move(email)) {
     setObjectName(QStringLiteral("ScreenDevicesView"));
     setFocusPolicy(Qt::StrongFocus);
+    // The sheet of the sign-in page is the only place with something to go back to; inside the
+    // main frame the route under this screen is the frame itself.
+    const bool inSheet = m_email.has_value();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 0, 20, 10);
     layout->setSpacing(6);
     m_titleSpacer = new QWidget(this);
     m_titleSpacer->setFixedHeight(20);
+    m_titleSpacer->setVisible(!inSheet);
     layout->addWidget(m_titleSpacer);
 
     auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
     m_back = new QPushButton(QStringLiteral("\u2039"), this);
     m_back->setObjectName(QStringLiteral("devicesBack"));
+    m_back->setAccessibleName(QStringLiteral("Close"));
     m_back->setFlat(true);
+    m_back->setAutoDefault(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFixedSize(32, 32);
     m_back->setToolTip(QStringLiteral("Close"));
@@ -89,8 +98,10 @@ ScreenDevicesView::ScreenDevicesView(std::optional<QString> email, QWidget *pare
     backFont.setPixelSize(26);
     m_back->setFont(backFont);
     m_back->setStyleSheet(
-        QStringLiteral("QPushButton { border: 0; background: transparent; color: %1; }")
+        QStringLiteral("QPushButton { border: 0; background: transparent; color: %1; }"
+                       "QPushButton:focus { color: #7ACB00; }")
             .arg(Styles::getSettingTextColor().name()));
+    m_back->setVisible(inSheet);
     connect(m_back, &QPushButton::clicked, this, [] {
         if (Navigator *navigator = appContext().navigator()) navigator->pop();
     });
@@ -100,6 +111,26 @@ ScreenDevicesView::ScreenDevicesView(std::optional<QString> email, QWidget *pare
     title->setFont(Styles::currentTheme().bodyMedium.withSize(20).withWeight(QFont::Medium).font());
     title->setStyleSheet(QStringLiteral("color: %1;").arg(Styles::getSettingTextColor().name()));
     titleRow->addWidget(title, 1);
+
+    // The desktop form of pull to refresh.
+    m_refresh = new QPushButton(this);
+    m_refresh->setObjectName(QStringLiteral("devicesRefresh"));
+    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
+    m_refresh->setAccessibleDescription(QStringLiteral("Loads the list of devices again"));
+    m_refresh->setToolTip(QStringLiteral("Refresh (F5)"));
+    m_refresh->setCursor(Qt::PointingHandCursor);
+    m_refresh->setAutoDefault(true);
+    m_refresh->setFixedSize(32, 32);
+    m_refresh->setIcon(QIcon(tintedPixmap(QStringLiteral("assets/images/IconRefresh.png"),
+                                          QSize(20, 20), Styles::secondaryGrey)));
+    m_refresh->setIconSize(QSize(20, 20));
+    m_refresh->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid transparent; border-radius: 16px; background: "
+        "transparent; }"
+        "QPushButton:hover { background: rgba(122, 203, 0, 0.14); }"
+        "QPushButton:focus { border-color: #7ACB00; }"));
+    connect(m_refresh, &QPushButton::clicked, this, &ScreenDevicesView::refreshData);
+    titleRow->addWidget(m_refresh);
     layout->addLayout(titleRow);
 
     auto *line = new QLabel(
@@ -113,9 +144,13 @@ ScreenDevicesView::ScreenDevicesView(std::optional<QString> email, QWidget *pare
     layout->addSpacing(8);
 
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("devicesScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The tiles take the keyboard; the area is no stop of its own on the Tab chain.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
     rebuild();
@@ -130,34 +165,59 @@ void ScreenDevicesView::setLoading(bool loading) {
 QCoro::Task<> ScreenDevicesView::callGetLinkedDevicesAPI() {
     QPointer<ScreenDevicesView> self = this;
     setLoading(true);
+    bool received = false;
+    QList<ModelDeviceDetails> devices;
     try {
         const APIDataResponse response = co_await APIService::getLinkedDevices(m_email);
-        if (!self) co_return;
         if (response.isSuccess()) {
-            QList<ModelDeviceDetails> devices;
             if (response.content && response.content->is_array())
                 for (const auto &item : *response.content)
                     devices.append(ModelDeviceDetails::fromJson(item));
-            m_allDevices = devices;
-            if (signedIn()) {
+            received = true;
+        }
+        // Any other answer: the request has shown its notice already.
+    } catch (const std::exception &error) {
+        Failure::handle(QStringLiteral("ScreenDevicesView::callGetLinkedDevicesAPI"), error,
+                        Failure::Notice::None);
+    }
+    if (!self) co_return;
+    m_loadFailed = !received;
+    if (received) {
+        m_allDevices = devices;
+        m_currentDevice = ModelDeviceDetails::toEmpty();
+        m_otherDevices.clear();
+        if (signedIn()) {
+            try {
                 m_currentDevice = Utils::filterCurrentDeviceThroughAPIList(m_allDevices);
                 m_otherDevices = m_allDevices.size() < 2
                                      ? QList<ModelDeviceDetails>()
                                      : Utils::removeCurrentDeviceFromDevicesList(m_allDevices);
+            } catch (const std::exception &error) {
+                // Listed without this PC: reported, and shown as an empty "Logged Devices".
+                Failure::handle(QStringLiteral("ScreenDevicesView::callGetLinkedDevicesAPI"), error,
+                                Failure::Notice::None);
             }
         }
-        setLoading(false);
-    } catch (const std::exception &error) {
-        Failure::handle(QStringLiteral("ScreenDevicesView::callGetLinkedDevicesAPI"), error,
-                        Failure::Notice::None);
-        if (self) self->setLoading(false);
     }
+    setLoading(false);
 }
 
 void ScreenDevicesView::refreshData() {
     m_allDevices.clear();
+    m_loadFailed = false;
     setLoading(true);
     startDetached(callGetLinkedDevicesAPI(), QStringLiteral("callGetLinkedDevicesAPI"));
+}
+
+bool ScreenDevicesView::event(QEvent *event) {
+    // F5 reloads this list wherever the keyboard is on the screen, ahead of the main frame's
+    // F5, which reloads the clips.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ScreenDevicesView::keyPressEvent(QKeyEvent *event) {
@@ -168,12 +228,14 @@ void ScreenDevicesView::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
+QPushButton *ScreenDevicesView::retryButton() const {
+    return m_body ? m_body->findChild<QPushButton *>(QStringLiteral("retryButton")) : nullptr;
+}
+
 void ScreenDevicesView::rebuild() {
     const bool currentKnown = m_currentDevice.deviceId && !m_currentDevice.deviceId->isEmpty();
-    // Without a current device (signed out) the title offers to close the sheet.
-    const bool showBack = !m_isLoading && !currentKnown;
-    m_back->setVisible(showBack);
-    m_titleSpacer->setVisible(!showBack);
+    // A tile that has the keyboard goes with the old body; the screen keeps the keyboard then.
+    const bool hadFocus = m_body && m_body->isAncestorOf(QApplication::focusWidget());
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("devicesBody"));
@@ -184,6 +246,15 @@ void ScreenDevicesView::rebuild() {
         column->addStretch(1);
         column->addWidget(new Spinner(body), 0, Qt::AlignHCenter);
         column->addStretch(2);
+    } else if (m_loadFailed) {
+        QPointer<ScreenDevicesView> self = this;
+        column->addWidget(SettingsScreenParts::loadFailure(
+            QStringLiteral("Couldn't load your devices"),
+            QStringLiteral("Check your connection, then try again."),
+            [self] {
+                if (self) self->refreshData();
+            },
+            body));
     } else if (m_allDevices.isEmpty()) {
         column->addStretch(1);
         auto *icon = new QLabel(body);
@@ -226,6 +297,7 @@ void ScreenDevicesView::rebuild() {
     if (QWidget *old = m_scroll->takeWidget()) old->deleteLater();
     m_scroll->setWidget(body);
     m_body = body;
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 
 QStringList ScreenDevicesView::headings() const {

@@ -3,6 +3,7 @@
 #include "screens/home/settings/devices/device_utils.h"
 #include "screens/home/settings/devices/widget_popups.h"
 #include "utils/styles.h"
+#include "widgets/elided_label.h"
 #include "widgets/form_fields.h"
 
 #include <QHBoxLayout>
@@ -29,10 +30,12 @@ WidgetDeviceTile::WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<
     row->addWidget(icon);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
-    auto *title = new QLabel(titleText(), this);
-    title->setObjectName(QStringLiteral("deviceTitle"));
-    title->setFont(Styles::currentTheme().bodyMedium.withSize(14).withWeight(QFont::Light).font());
-    lines->addWidget(title);
+    // A long name is cut to the row; the whole of it is the row's tooltip.
+    m_title = new ElidedLabel(titleText(), this);
+    m_title->setObjectName(QStringLiteral("deviceTitle"));
+    m_title->setFont(
+        Styles::currentTheme().bodyMedium.withSize(14).withWeight(QFont::Light).font());
+    lines->addWidget(m_title);
     auto *date = new QLabel(dateText(), this);
     date->setObjectName(QStringLiteral("deviceDate"));
     QFont dateFont(QStringLiteral("Roboto"));
@@ -42,6 +45,8 @@ WidgetDeviceTile::WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<
     lines->addWidget(date);
     row->addLayout(lines, 1);
     setAccessibleName(titleText());
+    setAccessibleDescription(QStringLiteral("Unlink this device"));
+    setToolTip(titleText());
 }
 
 QString WidgetDeviceTile::iconPath() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/model_device_details.h"
+#include "widgets/accessible_controls.h"
 
 #include <QWidget>
 
@@ -8,7 +9,9 @@
 
 // One linked device: its system's picture, "<name> - <platform>" and when it was last active.
 // Clicking it asks whether to unlink the device.
-class WidgetDeviceTile : public QWidget {
+class ElidedLabel;
+
+class WidgetDeviceTile : public QWidget, public AccessibleControl {
     Q_OBJECT
   public:
     WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<void()> afterUnlink,
@@ -19,6 +22,10 @@ class WidgetDeviceTile : public QWidget {
     QString dateText() const;
     QString iconPath() const;
     void activate();
+    // The name line as drawn: elided to the row's width.
+    ElidedLabel *titleLabel() const { return m_title; }
+
+    void accessiblePress() override { activate(); }
 
   protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -31,4 +38,5 @@ class WidgetDeviceTile : public QWidget {
     ModelDeviceDetails m_device;
     std::function<void()> m_afterUnlink;
     bool m_hover = false;
+    ElidedLabel *m_title = nullptr;
 };

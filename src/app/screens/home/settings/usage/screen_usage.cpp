@@ -14,6 +14,8 @@
 #include "widgets/loading_spinner.h"
 #include "widgets/removal_confirmation.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,17 +75,18 @@ ScreenUsage::ScreenUsage(QWidget *parent) : QWidget(parent) {
         greyText(QStringLiteral("Usage across all your devices and platforms"), 12, host));
     column->addSpacing(16);
 
-    auto *counters = new QHBoxLayout;
-    counters->setSpacing(12);
+    m_counterGrid = new QGridLayout;
+    m_counterGrid->setHorizontalSpacing(12);
+    m_counterGrid->setVerticalSpacing(10);
     m_counters = {
         new WidgetUsageButton(WidgetUsageButton::Icon::Document, QStringLiteral("Clips"), host),
         new WidgetUsageButton(WidgetUsageButton::Icon::Bookmark, QStringLiteral("Favourite Clips"),
                               host),
         new WidgetUsageButton(WidgetUsageButton::Icon::Lock, QStringLiteral("Locked Clips"), host),
     };
-    for (WidgetUsageButton *counter : m_counters)
-        counters->addWidget(counter, 1);
-    column->addLayout(counters);
+    column->addLayout(m_counterGrid);
+    host->installEventFilter(this);
+    arrangeCounters();
     column->addSpacing(18);
 
     m_legendPanel = new LegendPanel(host);
@@ -108,6 +111,22 @@ ScreenUsage::ScreenUsage(QWidget *parent) : QWidget(parent) {
     waitingLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_stack->addWidget(waiting);
 
+    QPointer<ScreenUsage> self = this;
+    auto *failureHost = new QWidget(this);
+    auto *failureLayout = new QVBoxLayout(failureHost);
+    failureLayout->setContentsMargins(24, 4, 24, 20);
+    m_failure = loadFailure(
+        QStringLiteral("Couldn't load your usage"),
+        QStringLiteral("Check your connection, then try again."),
+        [self] {
+            if (self)
+                startDetached(self->callGetStatistipAPI(), QStringLiteral("callGetStatistipAPI"));
+        },
+        failureHost);
+    m_retry = m_failure->findChild<QPushButton *>(QStringLiteral("retryButton"));
+    failureLayout->addWidget(m_failure);
+    m_stack->addWidget(failureHost);
+
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this, [this] { update(); });
 
     startDetached(callGetStatistipAPI(), QStringLiteral("callGetStatistipAPI"));
@@ -122,7 +141,40 @@ ScreenUsage::PlatformFigures *ScreenUsage::platform(const QString &key) {
 
 void ScreenUsage::setBusy(bool busy) {
     m_isBusy = busy;
-    m_stack->setCurrentIndex(busy ? 1 : 0);
+    showBody();
+}
+
+void ScreenUsage::showBody() {
+    // The retry button takes the keyboard away with it when its page goes; the screen keeps it.
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    m_stack->setCurrentIndex(m_isBusy ? 1 : m_loadFailed && !m_loaded ? 2 : 0);
+    if (hadFocus && !isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
+}
+
+void ScreenUsage::arrangeCounters() {
+    int needed = 0;
+    for (WidgetUsageButton *counter : std::as_const(m_counters))
+        needed += counter->sizeHint().width();
+    needed += m_counterGrid->horizontalSpacing() * int(m_counters.size() - 1);
+    const QWidget *host = m_counterGrid->parentWidget();
+    const QMargins margins =
+        host && host->layout() ? host->layout()->contentsMargins() : QMargins();
+    const int available = (host ? host->width() : width()) - margins.left() - margins.right();
+    const int columns = available >= needed ? int(m_counters.size()) : 1;
+    if (columns == m_counterColumns) return;
+    m_counterColumns = columns;
+    for (int i = 0; i < m_counters.size(); ++i) {
+        m_counterGrid->removeWidget(m_counters[i]);
+        m_counterGrid->addWidget(m_counters[i], columns == 1 ? i : 0, columns == 1 ? 0 : i);
+    }
+    for (int c = 0; c < int(m_counters.size()); ++c)
+        m_counterGrid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+bool ScreenUsage::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize && watched == m_counterGrid->parentWidget())
+        arrangeCounters();
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<bool> ScreenUsage::callGetStatistipAPI() {
@@ -131,13 +183,19 @@ QCoro::Task<bool> ScreenUsage::callGetStatistipAPI() {
     try {
         const APIDataResponse response = co_await APIService::getStatistic();
         if (!self) co_return true;
+        // Any answer but "Success" has shown its notice already; the screen tells that it
+        // has nothing to show unless earlier figures stay in place.
+        m_loadFailed = !response.isSuccess();
         if (response.isSuccess()) {
             try {
                 m_statistics = ModelClipStatistics::fromJson(
                     response.content ? *response.content : nlohmann::ordered_json());
+                m_loaded = true;
             } catch (const std::exception &error) {
-                // Figures that cannot be read keep the previous ones, without a notice.
+                // Figures that cannot be read keep the previous ones, without a notice; with
+                // none before, there is nothing to show.
                 qCWarning(lcUi).noquote() << "usage figures not readable:" << error.what();
+                m_loadFailed = !m_loaded;
             }
             mapDataForPieChart();
         }
@@ -145,7 +203,10 @@ QCoro::Task<bool> ScreenUsage::callGetStatistipAPI() {
         co_return true;
     } catch (const std::exception &error) {
         Failure::handle(QStringLiteral("ScreenUsage::callGetStatistipAPI"), error);
-        if (self) self->setBusy(false);
+        if (self) {
+            self->m_loadFailed = true;
+            self->setBusy(false);
+        }
         co_return false;
     }
 }

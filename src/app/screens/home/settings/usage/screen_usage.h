@@ -36,6 +36,10 @@ class ScreenUsage : public QWidget {
     explicit ScreenUsage(QWidget *parent = nullptr);
 
     bool isBusy() const { return m_isBusy; }
+    // No figures could be loaded: the screen says so and offers "Retry" instead of showing
+    // zeros that would read as an empty account.
+    bool loadFailed() const { return m_loadFailed; }
+    QPushButton *retryButton() const { return m_retry; }
     const ModelClipStatistics &statistics() const { return m_statistics; }
     const QList<std::pair<QString, PlatformFigures>> &platformTable() const {
         return m_platformTable;
@@ -57,14 +61,21 @@ class ScreenUsage : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void setBusy(bool busy);
+    void showBody();
+    // Three counters side by side where they fit, one under the other where they do not.
+    void arrangeCounters();
     // Shows the state: counters and legend rows.
     void refresh();
     PlatformFigures *platform(const QString &key);
 
     bool m_isBusy = false;
+    bool m_loadFailed = false;
+    // Figures have arrived at least once; a later failed load keeps them.
+    bool m_loaded = false;
     ModelClipStatistics m_statistics;
     QList<std::pair<QString, PlatformFigures>> m_platformTable;
     QList<LegendRow> m_legend;
@@ -72,6 +83,10 @@ class ScreenUsage : public QWidget {
     QStackedLayout *m_stack = nullptr;
     LoadingSpinner *m_spinner = nullptr;
     QList<WidgetUsageButton *> m_counters;
+    class QGridLayout *m_counterGrid = nullptr;
+    int m_counterColumns = 0;
+    QWidget *m_failure = nullptr;
+    QPushButton *m_retry = nullptr;
     QWidget *m_legendPanel = nullptr;
     QVBoxLayout *m_legendLayout = nullptr;
     QList<WidgetPrecentageIndicator *> m_indicators;
