@@ -8,6 +8,7 @@
 #include "windows_app/wine_program.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -464,5 +466,37 @@ TEST_F(WindowsProgram, TheInstallerInstallsStartsAndUninstallsLeavingNothing) {
     EXPECT_FALSE(QFileInfo::exists(shortcut));
     EXPECT_TRUE(Wine::registryValue(runKey, QStringLiteral("Relavo")).isEmpty());
     EXPECT_TRUE(Wine::registryValue(uninstallKey, QStringLiteral("UninstallString")).isEmpty());
+}
+// What the folder ships is enough: every DLL that its programs and libraries import is in it or
+// comes with Windows (here: Wine's system folder, and the API sets Windows resolves by name).
+TEST_F(WindowsProgram, EveryImportedDllShipsWithTheProgramOrComesWithWindows) {
+    const QString system = Wine::prefix() + QStringLiteral("/drive_c/windows/system32/");
+    QStringList missing;
+    QDirIterator files(appFolder, {QStringLiteral("*.dll"), QStringLiteral("*.exe")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QStringList appImports;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QString output;
+        ASSERT_EQ(runTool(QStringLiteral("x86_64-w64-mingw32-objdump"),
+                          {QStringLiteral("-p"), file}, &output),
+                  0);
+        static const QRegularExpression dllName(QStringLiteral(R"(DLL Name: (\S+))"));
+        for (auto match = dllName.globalMatch(output); match.hasNext();) {
+            const QString name = match.next().captured(1);
+            if (file.endsWith(QStringLiteral("/app.dll"))) appImports << name;
+            // api-ms-win-* and ext-ms-win-* name API sets, which Windows' loader resolves itself.
+            const bool apiSet =
+                name.startsWith(QStringLiteral("api-ms-win-"), Qt::CaseInsensitive) ||
+                name.startsWith(QStringLiteral("ext-ms-win-"), Qt::CaseInsensitive);
+            if (!apiSet && !QFileInfo::exists(appFolder + QStringLiteral("/data/") + name) &&
+                !QFileInfo::exists(system + name.toLower()))
+                missing << QFileInfo(file).fileName() + QStringLiteral(" -> ") + name;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+    for (const char *qt :
+         {"Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Network.dll", "Qt6Sql.dll"})
+        EXPECT_TRUE(appImports.contains(QString::fromLatin1(qt))) << qt;
 }
 } // namespace
