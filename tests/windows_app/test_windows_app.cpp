@@ -6,6 +6,7 @@
 #include "support/realtime_probe.h"
 #include "support/stand_in_service.h"
 #include "windows_app/wine_program.h"
+#include "x11/x11_display.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -164,6 +165,10 @@ class WindowsProgram : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         QString why;
+        if (!X11Display::skipReason().isEmpty()) {
+            setUpProblem = X11Display::skipReason().toStdString();
+            return;
+        }
         if (!QFileInfo::exists(program)) {
             setUpProblem =
                 "no Windows program in " + appFolder.toStdString() + ": make windows builds it";

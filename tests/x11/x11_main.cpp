@@ -1,6 +1,6 @@
-// The X clipboard tests run on a virtual X display of their own (Xvfb picks a free display
-// number), so that the clipboard is the real X one, shared with other processes. Without Xvfb
-// the tests run offscreen and skip themselves.
+// The X clipboard tests (and the Windows program's) run on a virtual X display of their own (Xvfb
+// picks a free display number), so that the clipboard is the real X one, shared with other
+// processes. Without Xvfb the tests run offscreen and skip themselves.
 #include "support/test_home.h"
 #include "x11/x11_display.h"
 
