@@ -141,6 +141,11 @@ TEST_F(DialogFocusTest, LockTitlePromptGoesBackToTheLockButton) {
         QWidget *dialog = openWith(lock, Qt::Key_Space);
         ASSERT_TRUE(qobject_cast<CustomActionDialog *>(dialog));
         leave(dialog, way);
+        if (way == WayOut::ClickOutside) {
+            // A click outside does not close the prompt: the title typed so far stays.
+            EXPECT_EQ(host.navigator->top(), dialog);
+            leave(dialog, WayOut::Cancel);
+        }
         expectBackOn(lock, depth);
         EXPECT_FALSE(editor->isLocked());
     }

@@ -4,6 +4,7 @@
 #include "utils/styles.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +95,14 @@ void CustomActionDialog::showError(const std::optional<QString> &error) {
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
     m_field->setStyleSheet(fieldStyle(error.has_value()));
+}
+
+void CustomActionDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    DialogFrame::keyPressEvent(event);
 }
 
 void CustomActionDialog::cancel() {

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 
 // The title prompt: a heading, one text field and "Cancel" / "Submit". Clicking outside does
-// nothing; Enter in the field submits.
+// nothing; Enter in the field submits and Escape cancels.
 class CustomActionDialog : public DialogFrame {
     Q_OBJECT
   public:
@@ -27,6 +27,9 @@ class CustomActionDialog : public DialogFrame {
 
     // The error text for an unusable title, nothing for a usable one. Blanks are a title.
     static std::optional<QString> validateTitle(const std::optional<QString> &text);
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void cancel();

@@ -141,7 +141,8 @@ WidgetClipTile::WidgetClipTile(QObject *parent)
 WidgetClipTile::~WidgetClipTile() = default;
 
 QSize WidgetClipTile::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    if (index.data(ClipListModel::IsLoadingRowRole).toBool()) return {option.rect.width(), 8};
+    // One height for every row, the loading row too: the view sizes all rows after its last one.
+    Q_UNUSED(index);
     return {option.rect.width(), tileHeight};
 }
 
@@ -178,7 +179,8 @@ void WidgetClipTile::paintFocusRing(QPainter *painter, const QStyleOptionViewIte
 }
 
 void WidgetClipTile::paintLoadingRow(QPainter *painter, const QRect &rect) const {
-    const QRect bar(rect.left(), rect.center().y() - 2, rect.width(), 4);
+    // A short bar at the top of the row, right under the last tile.
+    const QRect bar(rect.left(), rect.top() + 4, rect.width(), 4);
     painter->fillRect(bar, loadingTrackColor);
     painter->fillRect(QRect(bar.left(), bar.top(), bar.width() / 3, bar.height()),
                       Styles::brandGreen);
