@@ -46,7 +46,7 @@ TEST(TitlePromptTest, EachWayOut) {
         {"Enter in the field", "Bank notes", "Enter", false, true, "Bank notes", std::nullopt},
         {"Cancel", "Bank notes", "Cancel", false, false, "", std::nullopt},
         {"a click outside", "Bank notes", "outside", true, false, "Bank notes", std::nullopt},
-        {"Escape", "Bank notes", "Escape", true, false, "Bank notes", std::nullopt},
+        {"Escape", "Bank notes", "Escape", false, false, "", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

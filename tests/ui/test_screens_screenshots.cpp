@@ -16,6 +16,7 @@
 #include "widgets/removal_confirmation.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 const QSize smallest(700, 400);
@@ -89,6 +90,13 @@ TEST(ScreensScreenshotTest, DevicesUsageNavigationAndDialogs) {
             ASSERT_TRUE(devices);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !devices->isLoading(); }));
             shoot(host.window, QStringLiteral("devices") + suffix);
+            // Under the last tile the list shows the screen's background, never the window's.
+            auto *scroll = devices->findChild<QScrollArea *>(QStringLiteral("devicesScroll"));
+            ASSERT_TRUE(scroll);
+            const QImage screen = host.window->grab().toImage();
+            const QPoint spot = scroll->mapTo(host.window, QPoint(4, scroll->height() - 4));
+            EXPECT_EQ(screen.pixelColor(spot * screen.devicePixelRatio()).name(),
+                      dark ? QStringLiteral("#232d36") : QStringLiteral("#ffffff"));
 
             // The unlink question over it.
             ASSERT_GE(devices->tiles().size(), 2);
@@ -112,6 +120,7 @@ TEST(ScreensScreenshotTest, DevicesUsageNavigationAndDialogs) {
             auto *usage = host.detail<ScreenUsage>();
             ASSERT_TRUE(usage);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !usage->isBusy(); }));
+            DesktopToast::queue().clear();
             shoot(host.window, QStringLiteral("usage") + suffix);
             QTest::mouseClick(usage->deleteButton(), Qt::LeftButton);
             settle();

@@ -292,10 +292,12 @@ void ScreenDevicesView::rebuild() {
             column->addWidget(new WidgetDeviceTile(device, reload, body));
         column->addStretch(1);
     }
-    body->setAutoFillBackground(false);
     // The old body goes with its tiles; a tile that is being clicked is deleted later, safely.
     if (QWidget *old = m_scroll->takeWidget()) old->deleteLater();
     m_scroll->setWidget(body);
+    // The scroll area fills what it is given with the window colour; the list shows the
+    // screen's own background instead.
+    body->setAutoFillBackground(false);
     m_body = body;
     if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
