@@ -525,6 +525,12 @@ TEST(ClipPagingTest, ThirtyClipsInAFullScreenWindow) {
     EXPECT_TRUE(view->viewport()->rect().contains(last))
         << last.top() << " of " << view->viewport()->height();
     EXPECT_EQ(view->model()->index(29, 0).data().toString(), QStringLiteral("Clip number 1"));
+    // The service said that was all: more turns of the wheel at the end ask nothing.
+    const int askedAtTheEnd = host.requestCount(listPath);
+    for (int turn = 0; turn < 10; ++turn)
+        wheelDown();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(host.requestCount(listPath), askedAtTheEnd);
 
     // Refreshed while at the end: the list starts again from its first page, and the wheel at
     // its end asks for the next one.

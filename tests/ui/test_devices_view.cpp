@@ -216,12 +216,13 @@ class DevicesInFrameTest : public testing::Test {
             QTest::qWaitFor([&] { return !view->isLoading() && !view->tiles().isEmpty(); }));
     }
 
-    int listRequests() {
+    int requests(const char *path) {
         int count = 0;
         for (const Json &request : host.client.requests())
-            if (request.value("path", "") == "/api/Device/Select/List") ++count;
+            if (request.value("path", "") == path) ++count;
         return count;
     }
+    int listRequests() { return requests("/api/Device/Select/List"); }
 
     SettingsHost host;
     QPointer<ScreenDevicesView> view;
@@ -249,6 +250,13 @@ TEST_F(DevicesInFrameTest, F5AndTheRefreshControlReloadTheListWhereverTheKeyboar
          }},
         {"a click on the refresh control",
          [&] { QTest::mouseClick(view->refreshControl(), Qt::LeftButton); }},
+        {"F5 on the settings menu",
+         [&] {
+             auto *entry = host.menu()->findChild<WidgetMenuRow *>();
+             ASSERT_TRUE(entry);
+             entry->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+         }},
     };
     for (const auto &[name, reload] : ways) {
         SCOPED_TRACE(name);
@@ -258,9 +266,13 @@ TEST_F(DevicesInFrameTest, F5AndTheRefreshControlReloadTheListWhereverTheKeyboar
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !view->isLoading() && !view->tiles().isEmpty(); }));
         EXPECT_EQ(view->headings(), QStringList{QStringLiteral("Current Device")});
-        // The keyboard stays on the screen, not on the navigation's "Add".
-        EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) ||
-                    QApplication::focusWidget() == view);
+        // The keyboard stays where it was, never on the navigation's "Add".
+        EXPECT_FALSE(host.frame->addButton()->hasFocus());
+        if (!host.menu()->isAncestorOf(QApplication::focusWidget()))
+            EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) ||
+                        QApplication::focusWidget() == view);
+        EXPECT_EQ(requests("/api/Clip/Select/List"), 0)
+            << "the clips hidden behind the settings were reloaded";
     }
 }
 

@@ -14,6 +14,7 @@
 #include "screens/home/clips/clip_list_page.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "screens/home/clips/screen_clip_section.h"
+#include "screens/home/settings/devices/screen_devices_view.h"
 #include "screens/home/settings/settings_screens.h"
 #include "services/preference_store.h"
 #include "services/socket_service.h"
@@ -280,11 +281,16 @@ ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this,
             &ScreenNavigation::scheduleRebuild);
 
-    // F5 reloads the list shown.
+    // F5 reloads the list shown: the clips, or the devices beside the settings menu.
     auto *reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
     connect(reload, &QShortcut::activated, this, [this] {
-        if (m_clipSection && m_clipSection->currentList()) m_clipSection->currentList()->refresh();
+        if (m_clipSection && m_clipSection->isVisible() && m_clipSection->currentList()) {
+            m_clipSection->currentList()->refresh();
+            return;
+        }
+        for (ScreenDevicesView *devices : findChildren<ScreenDevicesView *>())
+            if (devices->isVisible()) devices->refreshData();
     });
 
     // Ctrl+F goes to the search field of the list shown.

@@ -172,7 +172,11 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
             [this](int value) { _onScroll(value); });
     // At the end already, the scroll bar cannot move (after a refresh that shortened the list,
     // or a failed fetch): a further turn of the wheel or press of a key is the user asking.
-    connect(m_list, &ClipListView::pushedPastEnd, this, [this] { loadNextPage(); });
+    // Once the service has answered with less than a page, only a scroll back to the end asks
+    // again, so that spinning the wheel there does not send a request per notch.
+    connect(m_list, &ClipListView::pushedPastEnd, this, [this] {
+        if (!m_reachedEnd) loadNextPage();
+    });
     connect(&context.themeProvider(), &ThemeProvider::changed, this, [this] { rebuild(); });
     // Every change of the collections redraws the list (and runs a requested reload).
     connect(&context.clipBoardProvider(), &ClipBoardProvider::changed, this, [this] { rebuild(); });
@@ -279,12 +283,14 @@ QCoro::Task<> ClipListPage::fetchPage() {
             }
             ++pageCounter;
             m_mayHaveMore = received.size() >= clipsPerPage;
+            m_reachedEnd = !m_mayHaveMore;
         } else {
             m_mayHaveMore = false;
+            m_reachedEnd = false;
         }
     } catch (const std::exception &error) {
         if (self && fetch != m_latestFetch) co_return;
-        if (self) m_mayHaveMore = false;
+        if (self) m_mayHaveMore = m_reachedEnd = false;
         Failure::handle(operationName(), error);
     }
     if (!self) co_return;

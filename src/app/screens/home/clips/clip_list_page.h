@@ -100,6 +100,8 @@ class ClipListPage : public QWidget {
     int m_lastScrollValue = 0;
     // Whether the last answer was a full page: only then may more be asked for unasked.
     bool m_mayHaveMore = false;
+    // The last answer was less than a page: the wheel pushing on at the end asks nothing.
+    bool m_reachedEnd = false;
     // What the buttons were last drawn for.
     struct Chrome {
         bool dark;
