@@ -8,6 +8,9 @@ set(RELAVO_ENCRYPTION_KEY "r6am+wfl5oTuPV9XbfSLXs8i8O8XtSvBo8FegGB4SK1w" CACHE S
 set(RELAVO_WEBSITE_URL "http://127.0.0.1:6525" CACHE STRING "Product web site")
 set(RELAVO_STATUS_URL "http://127.0.0.1:6525/status" CACHE STRING "Service status page")
 set(RELAVO_PRODUCT_VERSION "1.0.0+1" CACHE STRING "Product version of the build")
+# A PEM file of certificate authorities trusted for the service besides the system's (a company's
+# or a test service's own); empty trusts the system's alone.
+set(RELAVO_TRUSTED_CA_FILE "" CACHE FILEPATH "Extra certificate authorities for the service")
 
 string(LENGTH "${RELAVO_ENCRYPTION_KEY}" _relavo_key_length)
 if(_relavo_key_length LESS 32)

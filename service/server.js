@@ -17,6 +17,8 @@ const USAGE = `usage: node server.js [options]
   --ping-interval MS   Engine.IO ping interval announced to clients (default ${DEFAULTS.pingInterval})
   --ping-timeout MS    Engine.IO ping timeout (default ${DEFAULTS.pingTimeout})
   --log-requests       write one log line per REST request
+  --tls-cert FILE      serve both ports over TLS with this PEM certificate (chain) ...
+  --tls-key FILE       ... and this PEM private key (both or neither)
   --help               show this text
 `;
 
@@ -67,6 +69,14 @@ function parseArgs(argv) {
         options.pingTimeout = number(valueOf(i, arg), arg, 1, 3600000);
         i++;
         break;
+      case '--tls-cert':
+        options.tlsCert = path.resolve(valueOf(i, arg));
+        i++;
+        break;
+      case '--tls-key':
+        options.tlsKey = path.resolve(valueOf(i, arg));
+        i++;
+        break;
       case '--log-requests':
         options.logRequests = true;
         break;
@@ -76,6 +86,9 @@ function parseArgs(argv) {
       default:
         throw new Error(`unknown option ${arg}`);
     }
+  }
+  if (Boolean(options.tlsCert) !== Boolean(options.tlsKey)) {
+    throw new Error('--tls-cert and --tls-key go together');
   }
   return options;
 }
@@ -102,8 +115,9 @@ async function main() {
     process.exit(1);
   }
   const host = service.host;
+  const scheme = service.tls ? 'https' : 'http';
   process.stderr.write(
-    `[relavo-service] REST on http://${host}:${service.restPort}/api, real-time channel on http://${host}:${service.socketPort}/\n`,
+    `[relavo-service] REST on ${scheme}://${host}:${service.restPort}/api, real-time channel on ${scheme}://${host}:${service.socketPort}/\n`,
   );
   // The one line on standard output; test fixtures wait for it.
   process.stdout.write(`READY rest=${service.restPort} socket=${service.socketPort}\n`);

@@ -181,6 +181,8 @@ function buildDev(ctx) {
 
   router.post('/fault', (req, res) => success(res, 'Fault armed', ctx.faults.arm(body(req))));
   router.get('/faults', (req, res) => success(res, 'Armed faults', ctx.faults.list()));
+  // Requests held by a `delay` fault and not yet carried out.
+  router.get('/faults/delayed', (req, res) => success(res, 'Delayed requests', { count: ctx.faults.timers.size }));
   router.delete('/faults', (req, res) => {
     ctx.faults.clear();
     return success(res, 'Faults cleared');

@@ -83,8 +83,8 @@ class FaultPlan {
     if (typeof path !== 'string' || !path.startsWith('/')) throw badRequest("'path' must be an absolute path such as /api/Clip/Insert");
     if (method !== null && typeof method !== 'string') throw badRequest("'method' must be text");
     if (!Number.isSafeInteger(count) || count < 1) throw badRequest("'count' must be a positive whole number");
-    if (kind !== 'delay' && !KINDS[kind]) {
-      throw badRequest(`'kind' must be one of: ${[...Object.keys(KINDS), 'delay'].join(', ')}`);
+    if (kind !== 'delay' && kind !== 'lostAnswer' && !KINDS[kind]) {
+      throw badRequest(`'kind' must be one of: ${[...Object.keys(KINDS), 'delay', 'lostAnswer'].join(', ')}`);
     }
     const fault = { path, method: method && method.toUpperCase(), kind, remaining: count };
     if (kind === 'delay') {
@@ -139,6 +139,17 @@ class FaultPlan {
       if (req.path.startsWith('/dev/')) return next();
       const fault = this.take(req.method, req.path);
       if (!fault) return next();
+      if (fault.kind === 'lostAnswer') {
+        // The request is carried out (a clip stored, say); then the connection is reset in
+        // place of the answer.
+        res.write = () => true;
+        res.end = () => {
+          if (typeof res.socket?.resetAndDestroy === 'function') res.socket.resetAndDestroy();
+          else res.socket?.destroy();
+          return res;
+        };
+        return next();
+      }
       if (fault.kind === 'delay') {
         const timer = setTimeout(() => {
           this.timers.delete(timer);

@@ -1,6 +1,7 @@
 'use strict';
 
 const http = require('node:http');
+const https = require('node:https');
 const socketIo = require('socket.io');
 
 const CLIP_EVENT = 'Cliplistener';
@@ -32,16 +33,17 @@ function registeredUserId(payload) {
 // The Socket.IO 2 server (Engine.IO protocol 3) on its own port. Clients
 // register for one user's room and receive every clip change of that user.
 class Realtime {
-  constructor({ host, port, pingInterval, pingTimeout, log }) {
+  constructor({ tls, host, port, pingInterval, pingTimeout, log }) {
     this.host = host;
     this.port = port;
     this.log = log;
     this.connections = new Map();
     this.resetCounts();
-    this.httpServer = http.createServer((req, res) => {
+    const notFound = (req, res) => {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('Not found\n');
-    });
+    };
+    this.httpServer = tls ? https.createServer(tls, notFound) : http.createServer(notFound);
     this.io = socketIo(this.httpServer, {
       path: '/socket.io',
       serveClient: false,

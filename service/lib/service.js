@@ -1,6 +1,8 @@
 'use strict';
 
+const fs = require('node:fs');
 const http = require('node:http');
+const https = require('node:https');
 const express = require('express');
 const { Store } = require('./store');
 const { Realtime } = require('./realtime');
@@ -67,7 +69,11 @@ async function startService(options = {}) {
   const store = new Store({ dataDir: opts.dataDir, log, clock: opts.clock });
   store.open();
 
+  // Both ports speak TLS when given a certificate and its key.
+  const tls = opts.tlsCert ? { cert: fs.readFileSync(opts.tlsCert), key: fs.readFileSync(opts.tlsKey) } : null;
+
   const realtime = new Realtime({
+    tls,
     host: opts.host,
     port: opts.socketPort,
     pingInterval: opts.pingInterval,
@@ -108,7 +114,7 @@ async function startService(options = {}) {
   app.use((req, res) => res.status(404).type('text/plain').send('Not found\n'));
   app.use(errorHandler(ctx));
 
-  const restServer = http.createServer(app);
+  const restServer = tls ? https.createServer(tls, app) : http.createServer(app);
   try {
     restPort = await listen(restServer, opts.restPort, opts.host);
   } catch (err) {
@@ -126,6 +132,7 @@ async function startService(options = {}) {
   return {
     restPort,
     socketPort,
+    tls: Boolean(tls),
     host: opts.host,
     store,
     realtime,

@@ -18,7 +18,9 @@
 #include "utils/device_string.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,15 @@ class ClipCaptureTest : public testing::Test {
     ClipboardWatcher watcher;
     std::unique_ptr<ClipCapture> capture;
 };
+// Whether the preference store's file holds `text` as it is.
+bool preferenceFileHolds(const QString &text) {
+    EXPECT_TRUE(PreferenceStore::flush());
+    const QSettings ini(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Relavo"),
+                        QStringLiteral("Relavo"));
+    QFile file(ini.fileName());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << ini.fileName().toStdString();
+    return file.readAll().contains(text.toUtf8());
+}
 } // namespace
 
 TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
@@ -101,11 +112,22 @@ TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
                            {"Action", nullptr}};
     EXPECT_EQ(sent[0]["body"], expected) << sent[0].dump();
     EXPECT_TRUE(overlayClosed());
-    EXPECT_EQ(LastPastedText::read(), QStringLiteral("copied on this PC"));
+    EXPECT_TRUE(LastPastedText::matches(QStringLiteral("copied on this PC")));
+    EXPECT_FALSE(preferenceFileHolds(QStringLiteral("copied on this PC")));
     ASSERT_TRUE(
         QTest::qWaitFor([] { return !DesktopNotifications::instance().shown().isEmpty(); }));
     EXPECT_EQ(DesktopNotifications::instance().shown().last().first,
               QStringLiteral("New Clip Added"));
+}
+
+// A last text stored in the clear by an earlier version still counts, and is replaced by its
+// digest the first time it is read.
+TEST_F(ClipCaptureTest, AnOldPlainLastTextGivesWayToItsDigest) {
+    PreferenceStore::set(QStringLiteral("lastPastedText"), QStringLiteral("hunter2 from a file"));
+    EXPECT_FALSE(LastPastedText::matches(QStringLiteral("something else")));
+    EXPECT_FALSE(preferenceFileHolds(QStringLiteral("hunter2 from a file")));
+    EXPECT_TRUE(LastPastedText::matches(QStringLiteral("hunter2 from a file")));
+    EXPECT_FALSE(LastPastedText::matches(QStringLiteral("hunter2 from a fil")));
 }
 
 TEST_F(ClipCaptureTest, TheSameTextTwiceIsUploadedOnce) {
@@ -161,7 +183,7 @@ TEST_F(ClipCaptureTest, TheTrayTakesBlanksAsTheyAre) {
     EXPECT_EQ(client.navigator()->depth(), 0); // no overlay from the tray
     // The service refuses blanks; a copy it did not take is not recorded as added, so the next
     // press sends it again.
-    EXPECT_NE(LastPastedText::read(), QStringLiteral("  "));
+    EXPECT_FALSE(LastPastedText::matches(QStringLiteral("  ")));
     runTask(tray._getCopiedText());
     EXPECT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 2; }, 10000));
 }

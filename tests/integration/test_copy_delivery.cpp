@@ -1,6 +1,7 @@
 // What the capture takes automatically and what it leaves, and that a copy made while the
 // service cannot be reached still arrives, in order and once, also across a restart.
 #include "core/app_context.h"
+#include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/clip_board_provider.h"
@@ -11,6 +12,7 @@
 #include "services/clip_outbox.h"
 #include "services/last_pasted_text.h"
 #include "services/preference_store.h"
+#include "services/request_pipeline.h"
 #include "support/run_task.h"
 #include "support/signed_in_client.h"
 
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 using Json = nlohmann::ordered_json;
@@ -147,7 +150,39 @@ TEST_F(CopyDeliveryTest, ASlowAnswerShowsTheOverlayUntilItComes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return routes->depth() == 1; }, 5000));
     EXPECT_TRUE(uploaded(QStringLiteral("slow to arrive")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return routes->depth() == 0; }, 10000));
-    EXPECT_EQ(LastPastedText::read(), QStringLiteral("slow to arrive"));
+    EXPECT_TRUE(LastPastedText::matches(QStringLiteral("slow to arrive")));
+}
+
+// The overlay of a slow upload closes itself and nothing else: not the pages a sign-out put in
+// place meanwhile, not a dialog opened over it.
+TEST_F(CopyDeliveryTest, TheUploadsOverlayClosesOnlyItself) {
+    Navigator *routes = client.navigator();
+    for (const bool signedOutMeanwhile : {true, false}) {
+        SCOPED_TRACE(signedOutMeanwhile ? "sign-out meanwhile" : "dialog over it");
+        client.service().dev(
+            "POST", "/dev/fault",
+            Json{{"path", "/api/Clip/Insert"}, {"kind", "delay"}, {"delayMs", 1500}});
+        const QString text = signedOutMeanwhile ? QStringLiteral("slow, then signed out")
+                                                : QStringLiteral("slow, under a dialog");
+        const int depth = routes->depth();
+        copyFromElsewhere(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return routes->depth() == depth + 1; }, 5000));
+        QWidget *overlay = routes->top();
+        auto *stays = new QWidget;
+        if (signedOutMeanwhile)
+            routes->resetTo(stays);
+        else
+            routes->push(stays);
+        const int expected = routes->depth() - (signedOutMeanwhile ? 0 : 1);
+        ASSERT_TRUE(uploaded(text));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return RequestPipeline::requestsInFlight() == 0; }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(routes->top(), stays);
+        EXPECT_EQ(routes->depth(), expected);
+        for (int i = 0; i < routes->depth(); ++i)
+            EXPECT_NE(routes->routeAt(i), overlay);
+    }
 }
 
 TEST_F(OutboxTest, CopiesMadeWhileTheServiceIsDownArriveInOrderOnceEachAfterARestart) {
@@ -162,7 +197,7 @@ TEST_F(OutboxTest, CopiesMadeWhileTheServiceIsDownArriveInOrderOnceEachAfterARes
     ClipOutbox &outbox = ClipOutbox::instance();
     ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 3; }, 10000));
     // Nothing the service never took counts as added.
-    EXPECT_NE(LastPastedText::read(), copies.last());
+    EXPECT_FALSE(LastPastedText::matches(copies.last()));
 
     // The waiting copies are on disk, not readable as text.
     QFile file(ClipOutbox::filePath());
@@ -183,7 +218,7 @@ TEST_F(OutboxTest, CopiesMadeWhileTheServiceIsDownArriveInOrderOnceEachAfterARes
     ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isEmpty(); }, 15000));
     EXPECT_EQ(uploadedTexts(), copies);
     EXPECT_EQ(storedTexts(), copies);
-    EXPECT_EQ(LastPastedText::read(), copies.last());
+    EXPECT_TRUE(LastPastedText::matches(copies.last()));
     EXPECT_FALSE(QFile::exists(ClipOutbox::filePath()));
 }
 
@@ -205,11 +240,89 @@ TEST_F(OutboxTest, AnyAnswerOfTheServiceSendsTheWaitingCopies) {
 TEST_F(OutboxTest, TheOutboxKeepsTheNewestCopiesWhenFull) {
     client.service().stop();
     ClipOutbox &outbox = ClipOutbox::instance();
+    QSignalSpy dropped(&outbox, &ClipOutbox::dropped);
     for (int i = 0; i <= ClipOutbox::capacity; ++i)
         outbox.enqueue(client.userId(), QStringLiteral("copy %1").arg(i));
     ASSERT_EQ(outbox.entries().size(), ClipOutbox::capacity);
+    // Nothing leaves it unsaid: the copy given up is named.
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(dropped[0][0].toString(), QStringLiteral("copy 0"));
+    const QList<Toast> told =
+        DesktopToast::queue().shownHistory() + DesktopToast::queue().pending();
+    EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const Toast &toast) {
+        return toast.message.contains(QStringLiteral("\u201Ccopy 0\u201D"));
+    }));
     EXPECT_EQ(outbox.entries().first().text, QStringLiteral("copy 1"));
     EXPECT_EQ(outbox.entries().last().text, QStringLiteral("copy %1").arg(ClipOutbox::capacity));
     outbox.reload();
     EXPECT_EQ(outbox.entries().size(), ClipOutbox::capacity);
+}
+
+// Fifty automatic copies for each way an upload can fail without the service refusing it, each
+// copy meeting the fault once: each ends on the service exactly once, and none is missing. The
+// client gives up waiting after 600 ms here (30 s in the product), so "late" is 900 ms.
+TEST_F(CopyDeliveryTest, EveryCopyArrivesExactlyOnceWhateverHappensToItsAnswer) {
+    constexpr int copies = 50;
+    struct Case {
+        const char *name;
+        Json fault;
+    };
+    const Case cases[] = {
+        {"stored, then the connection reset", Json{{"kind", "lostAnswer"}}},
+        {"stored, answered after the time-out", Json{{"kind", "delay"}, {"delayMs", 900}}},
+        {"a proxy's 502", Json{{"kind", "raw"},
+                               {"httpStatus", 502},
+                               {"body", "<html><body>Bad Gateway</body></html>"},
+                               {"contentType", "text/html"}}},
+        {"429 too many requests", Json{{"kind", "status"}, {"httpStatus", 429}}},
+    };
+    // Room for all of them: a full account gives up its oldest clips.
+    ASSERT_EQ(
+        client.service()
+            .dev("POST", "/dev/plan",
+                 Json{{"email", client.email().toStdString()}, {"limits", {{"clipCount", 1000}}}})
+            .status,
+        200);
+    ClipOutbox &outbox = ClipOutbox::instance();
+    outbox.setRetryDelayForTests(10);
+    RequestPipeline::setTransferTimeoutForTests(std::chrono::milliseconds(600));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json fault = c.fault;
+        fault["path"] = "/api/Clip/Insert";
+        QStringList texts;
+        for (int i = 0; i < copies; ++i) {
+            // The copy's first request to store it meets the fault.
+            ASSERT_EQ(client.service().dev("POST", "/dev/fault", fault).status, 200);
+            texts << QStringLiteral("%1: copy %2").arg(QString::fromLatin1(c.name)).arg(i);
+            copyFromElsewhere(texts.last());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return outbox.isEmpty() && RequestPipeline::requestsInFlight() == 0 &&
+                           storedTexts().contains(texts.last());
+                },
+                20000))
+                << "copy " << i;
+        }
+        // Requests the service still holds would store more: counted once it holds none.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto delayed = client.service().dev("GET", "/dev/faults/delayed");
+                return delayed.status == 200 && delayed.content().value("count", -1) == 0;
+            },
+            10000));
+        ASSERT_EQ(client.service().dev("DELETE", "/dev/faults").status, 200);
+        const QStringList stored = storedTexts();
+        int once = 0, twice = 0, missing = 0;
+        for (const QString &text : texts) {
+            const auto count = stored.count(text);
+            once += count == 1;
+            twice += count > 1;
+            missing += count == 0;
+        }
+        std::cout << "[ exactly once ] " << c.name << ": " << once << " once, " << twice
+                  << " more than once, " << missing << " missing of " << copies << std::endl;
+        EXPECT_EQ(once, copies);
+    }
+    RequestPipeline::setTransferTimeoutForTests(std::chrono::milliseconds(30000));
 }

@@ -1189,6 +1189,26 @@ TEST_F(ServiceOperations, RefusedUploadWarnsAtOnceAndSignsOutFiveSecondsLater) {
     EXPECT_TRUE(faultReports().empty());
 }
 
+// A refused session is known from its status: a 401 whose body is larger than any answer the
+// client reads still signs out.
+TEST_F(ServiceOperations, A401SignsOutWhateverItsBody) {
+    RequestPipeline::setMaxAnswerBytesForTests(1024);
+    ASSERT_EQ(service
+                  ->dev("POST", QStringLiteral("/dev/fault"),
+                        Json{{"path", "/api/Clip/Select/List"},
+                             {"kind", "raw"},
+                             {"httpStatus", 401},
+                             {"body", std::string(64 * 1024, 'x')}})
+                  .status,
+              200);
+    EXPECT_EQ(runTask(APIService::getClips(0, QString())), APIDataResponse{});
+    RequestPipeline::setMaxAnswerBytesForTests(0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !appContext().authProvider().authResponse; }, 5000));
+    EXPECT_EQ(posted(), (QList<Toast>{{unauthorized, ToastKind::Error}}));
+    EXPECT_FALSE(PreferenceStore::get(QStringLiteral("accessToken")).has_value());
+    EXPECT_TRUE(faultReports().empty());
+}
+
 // The search text reaches the service exactly as typed, as the one value of "value".
 TEST_F(ServiceOperations, SearchTextReachesTheServiceUnchanged) {
     const QStringList searches = {QStringLiteral("Tom & Jerry"),   QStringLiteral("#hashtag"),

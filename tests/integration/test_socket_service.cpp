@@ -65,7 +65,7 @@ class SocketServiceTest : public testing::Test {
 
     void insertClip(const QString &text) {
         const Json body = {{"UserId", userId},
-                           {"UserEmail", "sync@relavo.test"},
+                           {"UserEmail", email.toStdString()},
                            {"DeviceId", deviceId.toStdString()},
                            {"ContentType", "text"},
                            {"Content", text.toStdString()},
@@ -81,6 +81,7 @@ class SocketServiceTest : public testing::Test {
     QObject context;
     StandInService service;
     qint64 userId = 0;
+    QString email = QStringLiteral("sync@relavo.test");
     QString token;
     QString deviceId;
 };
@@ -132,6 +133,35 @@ TEST_F(SocketServiceTest, OpeningAgainKeepsTheOneConnectionSoEventsApplyOnce) {
     SocketService::instance().close();
     EXPECT_EQ(SocketService::instance().socket(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 0; }, 10000));
+}
+
+// A refused session that showed the splash leaves the channel open; whoever signs in next gets
+// their live events over it.
+TEST_F(SocketServiceTest, ASignInOverTheOpenChannelRegistersTheNewUser) {
+    SocketService::instance().connectSocket();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
+    SocketIoClient *channel = SocketService::instance().socket();
+
+    const auto seeded = service.dev("POST", "/dev/seed", Json{{"email", "next@relavo.test"}});
+    ASSERT_EQ(seeded.status, 200) << seeded.describe();
+    const Json content = seeded.content();
+    ModelUserDetails next;
+    next.id = content["user"]["id"].get<qint64>();
+    appContext().authProvider().authResponse = ModelAuthResponse{
+        next, std::nullopt, QString::fromStdString(content["accessToken"].get<std::string>())};
+    userId = *next.id;
+    email = QStringLiteral("next@relavo.test");
+    token = QString::fromStdString(content["accessToken"].get<std::string>());
+    deviceId = QString::fromStdString(content["deviceId"].get<std::string>());
+
+    // The main frame shows again for the new session.
+    SocketService::instance().connectSocket();
+    EXPECT_EQ(SocketService::instance().socket(), channel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
+    insertClip(QStringLiteral("for the next user"));
+    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
+    EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("for the next user"));
 }
 
 TEST(ClipListenerTest, AppliesEachActionAndSkipsFaultyEvents) {

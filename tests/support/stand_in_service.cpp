@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -51,12 +53,16 @@ bool StandInService::isRunning() const {
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
+QString StandInService::scheme() const {
+    return m_options.tlsCertFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+}
+
 QUrl StandInService::restUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_restPort));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/").arg(scheme()).arg(m_restPort));
 }
 
 QUrl StandInService::socketUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_socketPort));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/").arg(scheme()).arg(m_socketPort));
 }
 
 QString StandInService::log() {
@@ -115,6 +121,9 @@ bool StandInService::launch(int timeoutMs) {
                           QStringLiteral("--ping-timeout"),
                           QString::number(m_options.pingTimeoutMs)};
     if (m_dataDir) arguments << QStringLiteral("--data") << m_dataDir->path();
+    if (!m_options.tlsCertFile.isEmpty())
+        arguments << QStringLiteral("--tls-cert") << m_options.tlsCertFile
+                  << QStringLiteral("--tls-key") << m_options.tlsKeyFile;
     arguments << m_options.extraArguments;
     process->start(QStringLiteral("node"), arguments);
 
@@ -173,8 +182,13 @@ StandInService::Reply StandInService::request(const QByteArray &method, const QS
                                               const nlohmann::ordered_json &body,
                                               const Headers &headers, int timeoutMs) {
     Reply result;
-    QNetworkRequest request(
-        QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_restPort).arg(pathAndQuery)));
+    QNetworkRequest request(QUrl(
+        QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme()).arg(m_restPort).arg(pathAndQuery)));
+    if (!m_options.tlsCertFile.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        request.setSslConfiguration(tls);
+    }
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     QByteArray data;

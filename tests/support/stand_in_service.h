@@ -28,6 +28,10 @@ struct StandInServiceOptions {
     int socketPort = 0;
     // Anything else for the command line, e.g. {"--log-requests"} or other tokens.
     QStringList extraArguments;
+    // Both ports speak TLS with this PEM certificate and key (see TestCertificates). The
+    // fixture's own requests do not verify it: the client under test does.
+    QString tlsCertFile;
+    QString tlsKeyFile;
 };
 
 // The local stand-in service (service/server.js, run with `node`) as a test fixture.
@@ -91,9 +95,10 @@ class StandInService {
 
     int restPort() const { return m_restPort; }
     int socketPort() const { return m_socketPort; }
-    // "http://127.0.0.1:<port>/"
+    // "http://127.0.0.1:<port>/" ("https" with TLS)
     QUrl restUrl() const;
     QUrl socketUrl() const;
+    QString scheme() const;
 
     // The service's log lines so far (the most recent megabyte).
     QString log();

@@ -954,7 +954,7 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return lists.allClips().size() == 1; }));
     const ClipRef record = lists.allClips().front();
     EXPECT_EQ(record->content, QStringLiteral("walk text"));
-    EXPECT_EQ(LastPastedText::read(), QStringLiteral("walk text"));
+    EXPECT_TRUE(LastPastedText::matches(QStringLiteral("walk text")));
 
     QSignalSpy updated(&lists, &ClipBoardProvider::clipUpdated);
     shown.setClip(record);

@@ -15,9 +15,14 @@ BuildSettings BuildSettings::defaults() {
         QStringLiteral(RELAVO_SERVICE_ACCESS_TOKEN), QStringLiteral(RELAVO_CLIENT_TOKEN),
         QStringLiteral(RELAVO_ENCRYPTION_KEY),       QStringLiteral(RELAVO_WEBSITE_URL),
         QStringLiteral(RELAVO_STATUS_URL),           QStringLiteral(RELAVO_PRODUCT_VERSION),
+        QStringLiteral(RELAVO_TRUSTED_CA_FILE),
     };
 }
 
-const BuildSettings &BuildSettings::current() { return storage(); }
+const BuildSettings &BuildSettings::current() {
+    return storage();
+}
 
-void BuildSettings::overrideForTests(const BuildSettings &settings) { storage() = settings; }
+void BuildSettings::overrideForTests(const BuildSettings &settings) {
+    storage() = settings;
+}

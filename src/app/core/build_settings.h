@@ -13,6 +13,8 @@ struct BuildSettings {
     QString websiteUrl;
     QString statusUrl;
     QString productVersion;
+    // Certificate authorities trusted for the service besides the system's (PEM); empty: none.
+    QString trustedCaFile;
 
     static const BuildSettings &current();
 

@@ -80,6 +80,25 @@ void Navigator::pop() {
     emit routesChanged();
 }
 
+void Navigator::remove(QWidget *content) {
+    if (!content || m_routes.isEmpty()) return;
+    if (m_routes.last().content == content) {
+        pop();
+        return;
+    }
+    for (qsizetype i = 0; i < m_routes.size(); ++i) {
+        if (m_routes[i].content != content) continue;
+        const Route route = m_routes.takeAt(i);
+        if (route.layer) {
+            route.layer->hide();
+            route.layer->deleteLater();
+        }
+        updateVisibility();
+        emit routesChanged();
+        return;
+    }
+}
+
 Navigator::Route Navigator::removeTop() {
     Route route = m_routes.takeLast();
     if (route.layer) {

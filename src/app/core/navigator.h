@@ -22,6 +22,9 @@ class Navigator : public QWidget {
     void pushReplacement(QWidget *content, RouteOptions options = {});
     // Removes the top-most route, whatever it is.
     void pop();
+    // Removes the route that shows `content`, wherever it is; nothing when none does (the
+    // routes were reset meanwhile).
+    void remove(QWidget *content);
     // Removes every route, then pushes `content` as the only one.
     void resetTo(QWidget *content, RouteOptions options = {});
 

@@ -21,6 +21,7 @@
 #include "services/clip_outbox.h"
 #include "services/service_setup.h"
 #include "services/socket_service.h"
+#include "utils/alerts.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -54,6 +55,14 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
 
     // Copies that waited for the service go out as soon as it answers anything.
     ClipOutbox &outbox = ClipOutbox::instance();
+    outbox.setNewestKnownClip([] { return appContext().clipBoardProvider().newestClipId(); });
+    connect(&outbox, &ClipOutbox::dropped, this, [](const QString &text) {
+        const QString start = text.simplified();
+        Utils::showDefaultAlert(
+            QStringLiteral("Too many copies were waiting for the connection; this one was not "
+                           "kept: \u201C%1\u201D")
+                .arg(start.size() > 40 ? start.left(40) + QChar(0x2026) : start));
+    });
     connect(&outbox, &ClipOutbox::delivered, this,
             [](const ModelClipDetails &clip, const APIDataResponse &response) {
                 ClipCapture::onUploaded(clip, response);

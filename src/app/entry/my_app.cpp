@@ -66,10 +66,11 @@ QCoro::Task<> MyApp::initSystemTray() {
             [] { WindowManager::instance().show(); });
     connect(menu->addAction(QStringLiteral("Hide")), &QAction::triggered, this,
             [] { WindowManager::instance().hide(); });
-    connect(menu->addAction(QStringLiteral("Close")), &QAction::triggered, this, [] {
+    connect(menu->addAction(QStringLiteral("Close")), &QAction::triggered, this, [this] {
         // Nothing is signed out or disconnected, but settings just changed still reach
-        // the disk.
+        // the disk, and the icon leaves the notification area with the process.
         PreferenceStore::flush();
+        m_tray->remove();
         ProcessExit::end(ProcessExit::Mode::Immediate, 0);
     });
     connect(menu->addAction(QStringLiteral("Paste New Clip")), &QAction::triggered, this,

@@ -17,6 +17,10 @@ SystemTray::~SystemTray() {
     delete m_menu.data();
 }
 
+void SystemTray::remove() {
+    if (m_icon) m_icon->hide();
+}
+
 bool SystemTray::create(const QString &iconPath) {
     if (m_icon) return true;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {

@@ -30,6 +30,9 @@ class SystemTray : public QObject {
 
     // Attaches the menu; the tray takes it over.
     void setContextMenu(QMenu *menu);
+    // Takes the icon out of the notification area now (a process that ends at once leaves it
+    // there otherwise, until the pointer passes over it).
+    void remove();
     QMenu *contextMenu() const { return m_menu; }
 
   signals:

@@ -3,6 +3,7 @@
 
 #include "services/request_pipeline.h"
 #include "utils/alerts.h"
+#include "utils/device_string.h"
 
 using namespace RequestPipeline;
 using Json = nlohmann::ordered_json;
@@ -143,7 +144,48 @@ QCoro::Task<APIService::ClipUpload> APIService::uploadClip(ModelClipDetails clip
     operation.unshownMessages = {ServiceTexts::lockedSpace};
     operation.quietWhenUnreachable = quietWhenUnreachable;
     RequestPipeline::Delivery delivery = co_await RequestPipeline::deliver(std::move(operation));
-    co_return ClipUpload{std::move(delivery.response), delivery.reached};
+    co_return ClipUpload{std::move(delivery.response), delivery.reached, delivery.status,
+                         delivery.mayHaveArrived};
+}
+
+APIService::ClipUpload::Outcome APIService::ClipUpload::outcome() const {
+    if (!reached) return mayHaveArrived ? Outcome::Unknown : Outcome::NotTaken;
+    if (status == 401 || isPassingTrouble(status)) return Outcome::NotTaken;
+    // A 200 whose envelope could not be read still came from a service that acted on it.
+    if (status == 200 && (response.isSuccess() || !response.status)) return Outcome::Taken;
+    return Outcome::Refused;
+}
+
+std::optional<qint64> APIService::storedClipOf(const APIDataResponse &response) {
+    if (!response.content || !response.content->is_object()) return std::nullopt;
+    const auto id = response.content->find("id");
+    if (id == response.content->end() || !id->is_number_integer()) return std::nullopt;
+    return id->get<qint64>();
+}
+
+QCoro::Task<APIService::CopyLookup> APIService::findCopiesOfThisPc(QString text) {
+    Operation operation =
+        clipList("findCopiesOfThisPc", "/Clip/Select/List", 0, text, Unauthorized::Silent);
+    operation.quietWhenUnreachable = true;
+    operation.otherStatus = OtherStatus::Silent;
+    operation.reportsFaults = false;
+    const Delivery delivery = co_await deliver(std::move(operation));
+    CopyLookup lookup;
+    lookup.answered = delivery.reached && delivery.status == 200 && delivery.response.isSuccess();
+    if (!lookup.answered) co_return lookup;
+    const QString device = Utils::getDeviceString();
+    if (delivery.response.content && delivery.response.content->is_array()) {
+        for (const Json &item : *delivery.response.content) {
+            try {
+                ModelClipDetails clip = ModelClipDetails::fromJson(item);
+                if (clip.content == text && clip.deviceId == device && clip.id)
+                    lookup.clips.append(std::move(clip));
+            } catch (const std::exception &) {
+                // A record that cannot be read is no match.
+            }
+        }
+    }
+    co_return lookup;
 }
 
 QCoro::Task<APIDataResponse> APIService::getClips(int nextPage, QString search) {

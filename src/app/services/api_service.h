@@ -36,8 +36,33 @@ class APIService {
     struct ClipUpload {
         APIDataResponse response;
         bool reached = false;
+        int status = 0;
+        // Sent, but the answer was lost: the service may hold the clip.
+        bool mayHaveArrived = false;
+
+        enum class Outcome {
+            // The service stored the clip.
+            Taken,
+            // The service refused this clip for good (a "Fail" envelope, a client error).
+            Refused,
+            // Not stored: no service, or passing trouble (5xx, 408, 429) or a refused session.
+            NotTaken,
+            // Perhaps stored: look before sending it again.
+            Unknown,
+        };
+        Outcome outcome() const;
     };
     static QCoro::Task<ClipUpload> uploadClip(ModelClipDetails clip, bool quietWhenUnreachable);
+    // The clips of this PC whose text is exactly `text`, among the first page of clips that
+    // contain it, newest first; nothing is shown whatever happens. `answered` is false when the
+    // service could not be asked.
+    struct CopyLookup {
+        bool answered = false;
+        QList<ModelClipDetails> clips;
+    };
+    static QCoro::Task<CopyLookup> findCopiesOfThisPc(QString text);
+    // The number of the clip an upload's answer holds, if it holds one.
+    static std::optional<qint64> storedClipOf(const APIDataResponse &response);
     // Ten clips of page nextPage (from 0) whose text contains search ("" for all).
     static QCoro::Task<APIDataResponse> getClips(int nextPage, QString search);
     static QCoro::Task<APIDataResponse> getFavouritesClips(int nextPage, QString search);

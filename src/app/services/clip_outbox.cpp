@@ -4,6 +4,7 @@
 #include "core/task_helpers.h"
 #include "services/api_service.h"
 #include "services/encryption_service.h"
+#include "services/request_pipeline.h"
 #include "services/session_access.h"
 #include "utils/device_string.h"
 
@@ -23,6 +24,12 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 constexpr int longestRetryMs = 5 * 60 * 1000;
+
+// After an answer was lost, the service is given as long again as the client waited for it
+// before it is asked whether the copy arrived.
+int lostAnswerWaitMs() {
+    return int(RequestPipeline::transferTimeoutNow().count());
+}
 } // namespace
 
 ClipOutbox &ClipOutbox::instance() {
@@ -72,19 +79,23 @@ qint64 ClipOutbox::stamp() {
     return last;
 }
 
-void ClipOutbox::enqueue(qint64 userId, const QString &text, qint64 copiedAt) {
+void ClipOutbox::enqueue(qint64 userId, const QString &text, qint64 copiedAt,
+                         std::optional<qint64> sentAfter) {
     const auto later =
         std::upper_bound(m_entries.begin(), m_entries.end(), copiedAt,
                          [](qint64 time, const Entry &entry) { return time < entry.copiedAt; });
-    m_entries.insert(later, Entry{userId, text, copiedAt});
+    Entry entry{userId, text, copiedAt, sentAfter};
+    if (sentAfter) entry.askNotBefore = QDateTime::currentMSecsSinceEpoch() + lostAnswerWaitMs();
+    m_entries.insert(later, entry);
     if (m_entries.size() > capacity) {
-        m_entries.removeFirst();
+        const Entry oldest = m_entries.takeFirst();
         qCWarning(lcSync) << "clip outbox full: the oldest waiting copy was dropped";
+        emit dropped(oldest.text);
     }
     qCInfo(lcSync) << "copy kept for later upload," << m_entries.size() << "waiting";
     save();
     emit entriesChanged();
-    if (!m_retry.isActive()) scheduleRetry();
+    if (!m_retry.isActive()) scheduleRetry(sentAfter ? lostAnswerWaitMs() : 0);
 }
 
 void ClipOutbox::clear() {
@@ -104,9 +115,12 @@ void ClipOutbox::reload() {
             const QByteArray utf8 = plain.toUtf8();
             const Json json = Json::parse(utf8.constBegin(), utf8.constEnd());
             for (const Json &item : json.at("entries")) {
-                m_entries.append(Entry{item.at("userId").get<qint64>(),
-                                       QString::fromStdString(item.at("text").get<std::string>()),
-                                       item.at("copiedAt").get<qint64>()});
+                Entry entry{item.at("userId").get<qint64>(),
+                            QString::fromStdString(item.at("text").get<std::string>()),
+                            item.at("copiedAt").get<qint64>()};
+                if (item.contains("sentAfter"))
+                    entry.sentAfter = item.at("sentAfter").get<qint64>();
+                m_entries.append(std::move(entry));
             }
         } catch (const std::exception &) {
             // Never the parser's message: it quotes the decrypted text.
@@ -123,10 +137,13 @@ void ClipOutbox::save() {
         return;
     }
     Json items = Json::array();
-    for (const Entry &entry : std::as_const(m_entries))
-        items.push_back({{"userId", entry.userId},
-                         {"text", entry.text.toStdString()},
-                         {"copiedAt", entry.copiedAt}});
+    for (const Entry &entry : std::as_const(m_entries)) {
+        Json item{{"userId", entry.userId},
+                  {"text", entry.text.toStdString()},
+                  {"copiedAt", entry.copiedAt}};
+        if (entry.sentAfter) item["sentAfter"] = *entry.sentAfter;
+        items.push_back(std::move(item));
+    }
     const QString plain = QString::fromStdString(Json{{"entries", items}}.dump());
     QDir().mkpath(QFileInfo(filePath()).absolutePath());
     QSaveFile file(filePath());
@@ -135,11 +152,42 @@ void ClipOutbox::save() {
         qCWarning(lcSync) << "clip outbox could not be stored:" << file.errorString();
 }
 
-void ClipOutbox::scheduleRetry() {
+void ClipOutbox::scheduleRetry(int atLeastMs) {
     const int delay = int(
         std::min<qint64>(qint64(m_firstRetryMs) << std::min(m_failedAttempts, 20), longestRetryMs));
     ++m_failedAttempts;
-    m_retry.start(delay);
+    m_retry.start(std::max(delay, atLeastMs));
+}
+
+void ClipOutbox::setNewestKnownClip(std::function<qint64()> newestKnown) {
+    m_newestKnown = std::move(newestKnown);
+}
+
+qint64 ClipOutbox::newestKnownClip() const {
+    return std::max(m_newestKnown ? m_newestKnown() : 0, m_newestSeen);
+}
+
+namespace {
+bool sameEntry(const ClipOutbox::Entry &a, const ClipOutbox::Entry &b) {
+    return a.copiedAt == b.copiedAt && a.userId == b.userId && a.text == b.text;
+}
+} // namespace
+
+void ClipOutbox::forget(const Entry &sent) {
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&sent](const Entry &e) { return sameEntry(e, sent); });
+    if (found == m_entries.end()) return;
+    m_entries.erase(found);
+    save();
+    emit entriesChanged();
+}
+
+void ClipOutbox::remember(const Entry &changed) {
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&changed](const Entry &e) { return sameEntry(e, changed); });
+    if (found == m_entries.end()) return;
+    *found = changed;
+    save();
 }
 
 void ClipOutbox::flushSoon() {
@@ -170,33 +218,77 @@ QCoro::Task<> ClipOutbox::flush() {
             emit entriesChanged();
             continue;
         }
-        const ModelClipDetails clip = copiedClip(*session->user, entry.text);
-        const APIService::ClipUpload upload = co_await APIService::uploadClip(clip, true);
-        if (!upload.reached) {
-            qCInfo(lcSync) << "clip outbox: service still unreachable," << m_entries.size()
-                           << "waiting";
-            scheduleRetry();
+        if (const qint64 wait = entry.askNotBefore - QDateTime::currentMSecsSinceEpoch();
+            wait > 0) {
+            m_retry.start(int(wait));
             co_return;
         }
-        m_failedAttempts = 0;
-        // Answered: the copy leaves the outbox whatever the answer (a refusal was shown).
-        // During the wait a sign-out may have emptied the outbox, or an older copy may have
-        // been put in front.
-        const auto sent =
-            std::find_if(m_entries.begin(), m_entries.end(), [&entry](const Entry &e) {
-                return e.copiedAt == entry.copiedAt && e.userId == entry.userId &&
-                       e.text == entry.text;
-            });
-        if (sent != m_entries.end()) {
-            m_entries.erase(sent);
-            save();
-            emit entriesChanged();
+        const ModelClipDetails clip = copiedClip(*session->user, entry.text);
+
+        // The newest clip number known before this attempt. When nothing is known yet, or an
+        // earlier attempt's answer was lost, the service is asked for this PC's clips with the
+        // text first.
+        qint64 before = newestKnownClip();
+        if (entry.sentAfter || before == 0) {
+            const APIService::CopyLookup lookup =
+                co_await APIService::findCopiesOfThisPc(entry.text);
+            if (!lookup.answered) {
+                qCInfo(lcSync) << "clip outbox: the service cannot be asked yet,"
+                               << m_entries.size() << "waiting";
+                scheduleRetry();
+                co_return;
+            }
+            const auto stored = std::find_if(lookup.clips.cbegin(), lookup.clips.cend(),
+                                             [&entry](const ModelClipDetails &c) {
+                                                 return entry.sentAfter && *c.id > *entry.sentAfter;
+                                             });
+            if (stored != lookup.clips.cend()) {
+                qCInfo(lcSync) << "clip outbox: a copy whose answer was lost is stored already";
+                m_failedAttempts = 0;
+                forget(entry);
+                noteClip(*stored->id);
+                deliveredAny = true;
+                APIDataResponse found;
+                found.status = APIDataResponse::successStatus;
+                emit delivered(*stored, found);
+                continue;
+            }
+            for (const ModelClipDetails &older : lookup.clips)
+                before = std::max(before, *older.id);
         }
-        if (upload.response.isSuccess()) {
+
+        const APIService::ClipUpload upload = co_await APIService::uploadClip(clip, true);
+        switch (upload.outcome()) {
+        case APIService::ClipUpload::Outcome::NotTaken:
+            qCInfo(lcSync) << "clip outbox: not taken yet (HTTP" << upload.status << "),"
+                           << m_entries.size() << "waiting";
+            scheduleRetry();
+            co_return;
+        case APIService::ClipUpload::Outcome::Unknown:
+            // Asked about before it is sent again, once the service has had time to finish
+            // what it may still be doing with it.
+            qCInfo(lcSync) << "clip outbox: the answer was lost," << m_entries.size() << "waiting";
+            {
+                Entry changed = entry;
+                if (!changed.sentAfter) changed.sentAfter = before;
+                changed.askNotBefore = QDateTime::currentMSecsSinceEpoch() + lostAnswerWaitMs();
+                remember(changed);
+            }
+            scheduleRetry(lostAnswerWaitMs());
+            co_return;
+        case APIService::ClipUpload::Outcome::Refused:
+            m_failedAttempts = 0;
+            forget(entry);
+            qCInfo(lcSync) << "clip outbox: the service refused a waiting copy";
+            break;
+        case APIService::ClipUpload::Outcome::Taken:
+            m_failedAttempts = 0;
+            forget(entry);
+            if (const auto stored = APIService::storedClipOf(upload.response)) noteClip(*stored);
             deliveredAny = true;
             emit delivered(clip, upload.response);
-        } else
-            qCInfo(lcSync) << "clip outbox: the service refused a waiting copy";
+            break;
+        }
     }
     if (m_entries.isEmpty()) {
         m_retry.stop();

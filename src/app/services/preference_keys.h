@@ -51,6 +51,7 @@ inline QStringList settings() {
     return keys;
 }
 
-// The text of the last clip uploaded from this PC, in the clear (the capture compares with it).
+// A keyed digest of the last clip uploaded from this PC (the capture compares the next copy with
+// it; the text itself is never stored).
 inline const QString lastPastedText = QStringLiteral("lastPastedText");
 } // namespace PreferenceKeys

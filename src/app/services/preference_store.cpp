@@ -148,4 +148,8 @@ bool PreferenceStore::readSetting(AppSetting setting) {
 
 void PreferenceStore::writeSetting(AppSetting setting, bool on) {
     set(settingKey(setting), on ? QStringLiteral("1") : QStringLiteral("0"));
+    // On disk before the caller writes the row: either store saying "1" turns a setting on, so
+    // a "0" that waited here while the row already said "0" would be read back as on after a
+    // crash. A switch is a user's click, not a hot path.
+    if (!flush()) qCWarning(lcDatabase) << "a setting could not be written to the disk yet";
 }

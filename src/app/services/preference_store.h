@@ -30,6 +30,7 @@ bool flush();
 // name reads "1"; off in every other case. The row is read first, then the preference; a row
 // that cannot be read counts as absent.
 bool readSetting(AppSetting setting);
-// Writes a setting's preference as "1" or "0" (the row is the caller's second step).
+// Writes a setting's preference as "1" or "0" and puts it on disk at once (the row is the
+// caller's second step).
 void writeSetting(AppSetting setting, bool on);
 } // namespace PreferenceStore

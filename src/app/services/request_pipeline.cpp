@@ -48,6 +48,19 @@ class RequestFault : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The service's certificate did not verify: nothing was sent, and nothing is worth retrying or
+// reporting (a report would go to the same service).
+class CertificateRefused : public RequestFault {
+  public:
+    using RequestFault::RequestFault;
+};
+
+// The request went out, but no readable answer came back: the service may have acted on it.
+class AnswerLost : public RequestFault {
+  public:
+    using RequestFault::RequestFault;
+};
+
 // No answer of the service comes near this (the largest is a page holding a clip at the
 // service's 16 MB upload limit, with its JSON escapes); a larger one is refused while it arrives,
 // before it fills the memory.
@@ -264,17 +277,28 @@ QCoro::Task<Answer> exchange(QNetworkRequest request, QByteArray method,
     } done;
     co_await ReplyFinished(reply.get());
 
-    if (*tooLarge)
-        throw RequestFault("the answer is larger than " + std::to_string(limit) + " bytes");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A refused session is known from the status alone: its body is never read.
+    if (status.isValid() && status.toInt() == 401) co_return Answer{401, {}};
+    if (*tooLarge)
+        throw AnswerLost("the answer is larger than " + std::to_string(limit) + " bytes");
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::ContentReSendError)
-        throw RequestFault(
-            "the connection closed before the answer; the request is not sent again");
+        throw AnswerLost("the connection closed before the answer; the request is not sent again");
     const bool belowHttp =
         error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    if (!status.isValid() || belowHttp)
-        throw RequestFault("no answer from the service (" + errorName(error).toStdString() + ")");
+    if (!status.isValid() || belowHttp) {
+        const std::string why =
+            "no answer from the service (" + errorName(error).toStdString() + ")";
+        if (error == QNetworkReply::SslHandshakeFailedError)
+            throw CertificateRefused("the service's certificate could not be verified");
+        // Only a connection that never opened surely carried nothing.
+        if (error == QNetworkReply::ConnectionRefusedError ||
+            error == QNetworkReply::HostNotFoundError ||
+            error == QNetworkReply::NetworkSessionFailedError)
+            throw RequestFault(why);
+        throw AnswerLost(why);
+    }
     co_return Answer{status.toInt(), reply->readAll()};
 }
 
@@ -403,11 +427,14 @@ QCoro::Task<Delivery> deliver(Operation operation) {
         clock.start();
         const Answer answer = co_await exchange(network, request.method, std::move(body));
         delivery.reached = true;
+        delivery.status = answer.status;
         if (answerListener()) answerListener()();
         where += QStringLiteral(", HTTP %1").arg(answer.status);
         qCDebug(lcNet).noquote() << operation.name << where << clock.elapsed() << "ms";
 
-        if (answer.status == 200) {
+        if (operation.quietWhenUnreachable && isPassingTrouble(answer.status)) {
+            // The caller tries again later; the body (a proxy's page, say) is not read.
+        } else if (answer.status == 200) {
             result = co_await decodeEnvelope(answer);
             handleOk(operation, result);
         } else if (answer.status == 401) {
@@ -417,6 +444,7 @@ QCoro::Task<Delivery> deliver(Operation operation) {
             Utils::showDefaultAlert(result.message);
         }
     } catch (const std::exception &error) {
+        delivery.mayHaveArrived = dynamic_cast<const AnswerLost *>(&error) != nullptr;
         const QString message = QString::fromUtf8(error.what());
         if (closing()) {
             // Nobody is left to tell; the caller sees the empty response.
@@ -424,6 +452,10 @@ QCoro::Task<Delivery> deliver(Operation operation) {
             co_return delivery;
         }
         qCWarning(lcNet).noquote() << operation.name << "failed:" << message;
+        if (dynamic_cast<const CertificateRefused *>(&error)) {
+            if (operation.reportsFaults) Utils::showDefaultAlert(certificateRefusedText);
+            co_return delivery;
+        }
         const bool quiet = !delivery.reached && operation.quietWhenUnreachable;
         if (operation.reportsFaults && !quiet) {
             ExceptionSendingService::report(operation.name, message, where);
@@ -459,6 +491,14 @@ QString sessionEmail() {
     const ModelUserDetails user = sessionUser();
     if (!user.email) throw RequestFault("the signed-in user has no e-mail address");
     return *user.email;
+}
+
+bool isPassingTrouble(int status) {
+    return status >= 500 || status == 408 || status == 429;
+}
+
+std::chrono::milliseconds transferTimeoutNow() {
+    return transferTimeout();
 }
 
 void setTransferTimeoutForTests(std::chrono::milliseconds timeout) {

@@ -78,6 +78,9 @@ struct Request {
 };
 
 inline const QString unauthorizedText = QStringLiteral("Unauthorized. Please Sign in again!");
+inline const QString certificateRefusedText = QStringLiteral(
+    "The service's certificate could not be verified, so nothing was sent. Check the date and "
+    "time of this PC, or ask your administrator.");
 
 struct Operation {
     // Names the operation in fault reports.
@@ -104,8 +107,9 @@ struct Operation {
 
     // Fault reporting never reports itself.
     bool reportsFaults = true;
-    // No answer (offline, refused, dropped, timed out) shows and reports nothing: the caller
-    // keeps the request for later and learns of it from Delivery::reached.
+    // No answer (offline, refused, dropped, timed out) and an answer of passing trouble
+    // (isPassingTrouble) show and report nothing: the caller keeps the request for later and
+    // learns of it from Delivery.
     bool quietWhenUnreachable = false;
 };
 
@@ -113,7 +117,20 @@ struct Operation {
 struct Delivery {
     APIDataResponse response;
     bool reached = false;
+    // The answer's HTTP status; 0 without an answer.
+    int status = 0;
+    // No readable answer came after the request may have been written whole (a time-out, a
+    // connection closed while waiting, an answer too large to read): the service may have acted
+    // on it.
+    bool mayHaveArrived = false;
 };
+
+// Statuses that say "not now" rather than "no": a proxy's or the service's trouble, a time-out,
+// too many requests. Quiet operations keep their request for later on these.
+bool isPassingTrouble(int status);
+
+// How long an exchange may go without data before it is given up.
+std::chrono::milliseconds transferTimeoutNow();
 
 // Runs the operation; never throws. The result is the envelope as decoded, or the empty response.
 QCoro::Task<APIDataResponse> send(Operation operation);

@@ -11,7 +11,13 @@ SocketService &SocketService::instance() {
 }
 
 void SocketService::connectSocket() {
-    if (m_socket) return;
+    if (m_socket) {
+        // Signed in again over a channel that stayed open (a refused session that showed the
+        // splash without a sign-out): the channel now speaks for the user signed in. A channel
+        // still connecting registers once it is up.
+        if (m_socket->isConnected()) registerUser();
+        return;
+    }
     try {
         SocketIoOptions options = m_testOptions.value_or(SocketIoOptions{});
         options.headers = {{QByteArrayLiteral("foo"), QByteArrayLiteral("bar")}};

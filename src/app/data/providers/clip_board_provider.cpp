@@ -105,6 +105,14 @@ void ClipBoardProvider::addAllClips(const QList<ClipRef> &list, const QString &s
     notifyListeners();
 }
 
+qint64 ClipBoardProvider::newestClipId() const {
+    qint64 newest = 0;
+    for (const QList<ClipRef> *list : {&m_allClips, &m_favClips})
+        for (const ClipRef &clip : *list)
+            if (clip && clip->id) newest = std::max(newest, *clip->id);
+    return newest;
+}
+
 void ClipBoardProvider::addNextPageClipsToAllClips(const QList<ClipRef> &list,
                                                    const QString &section) {
     const Section which = sectionFrom(section);

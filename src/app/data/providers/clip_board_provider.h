@@ -23,6 +23,8 @@ class ClipBoardProvider : public ChangeNotifier {
 
     const QList<ClipRef> &allClips() const { return m_allClips; }
     const QList<ClipRef> &favClips() const { return m_favClips; }
+    // The highest clip number held in either list; 0 when both are empty.
+    qint64 newestClipId() const;
     const QList<ClipRef> &clips(Section section) const {
         return section == Section::All ? m_allClips : m_favClips;
     }

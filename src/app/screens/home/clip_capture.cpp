@@ -58,8 +58,7 @@ bool ClipCapture::isSimilarToListedClip(const QString &text) {
 
 QCoro::Task<> ClipCapture::checkClipBoardStatus() {
     const std::optional<QString> text = ClipboardWatcher::readText();
-    const std::optional<QString> last = LastPastedText::read();
-    noNewCopy = !(text && !text->trimmed().isEmpty() && text != last);
+    noNewCopy = !(text && !text->trimmed().isEmpty() && !LastPastedText::matches(*text));
     emit stateChanged();
     co_return;
 }
@@ -104,13 +103,13 @@ QCoro::Task<> ClipCapture::_getCopiedText() {
 
 QCoro::Task<> ClipCapture::capture(ClipboardContent content, Origin origin) {
     const std::optional<QString> &text = content.text;
-    const std::optional<QString> last = LastPastedText::read();
+    const bool sameAsLast = text && LastPastedText::matches(*text);
 
     if (m_rules == Rules::Tray) {
         const QString current = text.value_or(QString());
         const bool similar = isSimilarToListedClip(current);
         if (!current.isEmpty() && !similar) {
-            if (current == last || isPending(current))
+            if (sameAsLast || isPending(current))
                 alert(alreadyAdded);
             else
                 co_await upload(current, origin);
@@ -126,7 +125,7 @@ QCoro::Task<> ClipCapture::capture(ClipboardContent content, Origin origin) {
         alert(QStringLiteral("Clip Board is Empty!"));
         co_return;
     }
-    if (!isSimilar && text != last && !isPending(*text)) {
+    if (!isSimilar && !sameAsLast && !isPending(*text)) {
         co_await upload(*text, origin);
         co_return;
     }
@@ -168,15 +167,19 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     // The request goes out first (the task runs up to its first wait at once); the overlay
     // follows only if the answer is slow.
     uploading().insert(text);
+    // Should the answer be lost, a stored copy would be numbered above this.
+    const qint64 newestBefore = outbox.newestKnownClip();
     auto pending = APIService::uploadClip(clip, automatic);
     bool overlayOpen = false;
     // The keyboard goes back where it was once the overlay closes, not to the window's first field.
     QPointer<QWidget> focus = QApplication::focusWidget();
     QTimer overlayTimer;
+    QPointer<QWidget> overlay;
     if (rules == Rules::Frame) {
         overlayTimer.setSingleShot(true);
-        QObject::connect(&overlayTimer, &QTimer::timeout, [&overlayOpen] {
+        QObject::connect(&overlayTimer, &QTimer::timeout, [&overlayOpen, &overlay] {
             RvLoader::showProgressDialog();
+            if (Navigator *navigator = appContext().navigator()) overlay = navigator->top();
             overlayOpen = true;
         });
         overlayTimer.start(overlayDelay);
@@ -186,18 +189,26 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     uploading().remove(text);
     overlayTimer.stop();
     if (overlayOpen) {
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        // This overlay only: a sign-out meanwhile has reset the routes and taken it already.
+        if (Navigator *navigator = appContext().navigator()) navigator->remove(overlay);
         if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
     }
 
-    if (!answer.reached) {
+    using Outcome = APIService::ClipUpload::Outcome;
+    const Outcome outcome = answer.outcome();
+    if (outcome == Outcome::NotTaken || outcome == Outcome::Unknown) {
         // On purpose, the user has been told ("No Internet", "Something went wrong") and may
-        // press again; an automatic copy waits for the connection.
-        if (automatic) outbox.enqueue(userId, text, copiedAt);
+        // press again; an automatic copy waits for the service, and one whose answer was lost
+        // is looked for before it goes again.
+        if (automatic)
+            outbox.enqueue(userId, text, copiedAt,
+                           outcome == Outcome::Unknown ? std::optional(newestBefore)
+                                                       : std::nullopt);
         co_return;
     }
     const APIDataResponse &response = answer.response;
     if (response.isSuccess()) {
+        if (const auto stored = APIService::storedClipOf(response)) outbox.noteClip(*stored);
         onUploaded(clip, response);
     } else if (response.isFail() && response.message == ServiceTexts::lockedSpace) {
         Utils::callToDisplayWarningMessage(response.message);
