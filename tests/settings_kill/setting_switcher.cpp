@@ -17,7 +17,9 @@ int main(int argc, char **argv) {
     }
     // On, as a signed-in user left it, in both stores and on disk.
     ModelLocalAuthValues row;
-    row.id = 1;
+    for (const QString &column : ModelLocalAuthValues::columns())
+        row.setValue(column, QStringLiteral("0"));
+    row.dbAccessId = 1;
     row.isAutoCopy = QStringLiteral("1");
     LocalDatabaseServices::deleteAuthValue();
     LocalDatabaseServices::addAuthValues(row);
