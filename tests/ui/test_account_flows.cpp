@@ -112,6 +112,27 @@ TEST(AccountStartTest, CriticalUpdateSignsOutAndShowsThePromptOverTheAccountPage
     EXPECT_FALSE(checker->mainFrame());
 }
 
+// With an update on offer and no session, the start-up check and the account pages' own check
+// both find it: one prompt shows.
+TEST(AccountStartTest, AnUpdateOnOfferWithoutASessionShowsOnePrompt) {
+    AccountHost host;
+    ASSERT_TRUE(host.start());
+    ASSERT_EQ(host.service.dev("PUT", "/dev/version", Json{{"updateType", "Patch"}}).status, 200);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    const auto prompts = [&] {
+        int count = 0;
+        for (int i = 0; i < host.navigator->depth(); ++i)
+            count += qobject_cast<UpdatePrompt *>(host.navigator->routeAt(i)) != nullptr;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return host.requestCount(QStringLiteral("/api/Version/Update")) >= 2 && prompts() > 0;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts(), 1);
+}
+
 TEST(AccountFlowTest, SignUpVerifyWithTheMailedCodeThenSignInReachesTheMainFrame) {
     AccountHost host;
     ASSERT_TRUE(host.start());

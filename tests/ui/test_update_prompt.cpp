@@ -264,6 +264,15 @@ TEST_F(CheckUpdatesTest, OfferedUpdateOpensThePrompt) {
     EXPECT_FALSE(DesktopToast::queue().current());
 }
 
+TEST_F(CheckUpdatesTest, ASecondCheckFindingTheSameOfferShowsNoSecondPrompt) {
+    ASSERT_EQ(service->dev("PUT", "/dev/version", {{"updateType", "Patch"}}).status, 200);
+    runTask(Utils::callCheckUpdates());
+    ASSERT_TRUE(qobject_cast<UpdatePrompt *>(host.top()));
+    const int depth = host.navigator->depth();
+    runTask(Utils::callCheckUpdates());
+    EXPECT_EQ(host.navigator->depth(), depth);
+}
+
 TEST_F(CheckUpdatesTest, NothingShowsWithoutAnOffer) {
     struct Case {
         const char *name;

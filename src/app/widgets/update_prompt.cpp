@@ -242,6 +242,10 @@ void UpdatePrompt::onUpdate() {
 QCoro::Task<> Utils::callToDisplayUpdate(RVUpdate update) {
     Navigator *navigator = appContext().navigator();
     if (!navigator) co_return;
+    // One prompt at a time: the account pages check again when first shown, and the prompt of
+    // an earlier check may still be open.
+    for (int i = 0; i < navigator->depth(); ++i)
+        if (qobject_cast<UpdatePrompt *>(navigator->routeAt(i))) co_return;
     navigator->push(new UpdatePrompt(update, navigator->window()->width()),
                     UpdatePrompt::routeOptions);
 }
