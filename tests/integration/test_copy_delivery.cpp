@@ -100,6 +100,8 @@ TEST_F(CopyDeliveryTest, CopiesMarkedAsNotToBeRecordedAreNotUploadedAutomaticall
         ClipboardPrivacy::windowsFormat(QStringLiteral("CanUploadToCloudClipboard"));
     const QString history =
         ClipboardPrivacy::windowsFormat(QStringLiteral("CanIncludeInClipboardHistory"));
+    // An X program's mark as Windows shows it under Wine.
+    const QString hintThroughWine = ClipboardPrivacy::windowsFormat(hint);
     struct Case {
         QString text;
         QList<QPair<QString, QByteArray>> marks;
@@ -107,6 +109,7 @@ TEST_F(CopyDeliveryTest, CopiesMarkedAsNotToBeRecordedAreNotUploadedAutomaticall
     };
     const Case cases[] = {
         {QStringLiteral("kde secret"), {{hint, "secret"}}, false},
+        {QStringLiteral("kde secret through Wine"), {{hintThroughWine, "secret"}}, false},
         {QStringLiteral("windows excluded"), {{exclude, QByteArray()}}, false},
         {QStringLiteral("no cloud"), {{cloud, dword(0)}}, false},
         {QStringLiteral("no history"), {{history, dword(0)}}, false},

@@ -368,7 +368,17 @@ TEST_F(WindowsProgram, AnXCopyIsUploadedOnceAndMarkedCopiesAreNot) {
     for (int i = 0; i < marks.size(); ++i) {
         const QString secret = QStringLiteral("secret %1").arg(i);
         const QString plain = QStringLiteral("plain after secret %1").arg(i);
-        { ClipboardOwner owner({secret, marks[i]}); }
+        {
+            // Owned until the program has read the copy and its mark: Wine asks the X owner
+            // only when the program reads.
+            const QString refused =
+                QStringLiteral("copy marked by its program as not to be recorded");
+            const qsizetype before = current->output().count(refused);
+            ClipboardOwner owner({secret, marks[i]});
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return current->output().count(refused) > before; }, 30000))
+                << marks[i].toStdString();
+        }
         {
             ClipboardOwner owner({plain});
             ASSERT_TRUE(QTest::qWaitFor([&] { return clipsWithText(plain) > 0; }, 30000))

@@ -26,8 +26,10 @@ bool isSecretHint(const QByteArray &value) {
 }
 
 bool isMarkedSecret(const QMimeData &data, const QStringList &formats) {
-    const QString kdeHint = linuxHintFormat();
-    if (formats.contains(kdeHint) && isSecretHint(data.data(kdeHint))) return true;
+    // The Linux mark as X gives it, and as Windows gives it (a registered format of the same
+    // name) when an X program's copy comes through Wine.
+    for (const QString &kdeHint : {linuxHintFormat(), windowsFormat(linuxHintFormat())})
+        if (formats.contains(kdeHint) && isSecretHint(data.data(kdeHint))) return true;
 
     if (formats.contains(
             windowsFormat(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"))))
