@@ -11,11 +11,13 @@
 #include "services/request_pipeline.h"
 #include "services/socket_service.h"
 #include "services/trusted_certificates.h"
+#include "realtime/socket_io_client.h"
 #include "support/run_task.h"
 #include "support/signed_in_client.h"
 #include "support/test_certificates.h"
 #include "utils/device_string.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -119,5 +121,14 @@ TEST_F(TlsTest, ACertificateThatDoesNotVerifyIsRefusedBeforeAnythingIsSent) {
                   (QList<Toast>{{RequestPipeline::certificateRefusedText, ToastKind::Error}}));
         // The service never saw the request.
         EXPECT_TRUE(service.dev("GET", "/dev/requests").content().empty());
+
+        // Nor the real-time channel: it fails to connect and is never one of the service's.
+        SocketIoClient channel(service.socketUrl());
+        QSignalSpy refusedChannel(&channel, &SocketIoClient::connectError);
+        channel.open();
+        EXPECT_TRUE(refusedChannel.wait(10000));
+        EXPECT_FALSE(channel.isConnected());
+        channel.close();
+        EXPECT_TRUE(service.dev("GET", "/dev/sockets").content().empty());
     }
 }
