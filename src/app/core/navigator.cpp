@@ -88,11 +88,7 @@ void Navigator::remove(QWidget *content) {
     }
     for (qsizetype i = 0; i < m_routes.size(); ++i) {
         if (m_routes[i].content != content) continue;
-        const Route route = m_routes.takeAt(i);
-        if (route.layer) {
-            route.layer->hide();
-            route.layer->deleteLater();
-        }
+        removeAt(i);
         updateVisibility();
         emit routesChanged();
         return;
@@ -100,7 +96,11 @@ void Navigator::remove(QWidget *content) {
 }
 
 Navigator::Route Navigator::removeTop() {
-    Route route = m_routes.takeLast();
+    return removeAt(m_routes.size() - 1);
+}
+
+Navigator::Route Navigator::removeAt(qsizetype index) {
+    Route route = m_routes.takeAt(index);
     if (route.layer) {
         route.layer->hide();
         route.layer->deleteLater();

@@ -54,6 +54,8 @@ class Navigator : public QWidget {
     void updateVisibility();
     Route makeRoute(QWidget *content, RouteOptions options);
     Route removeTop();
+    // Takes the route out and deletes its widgets later.
+    Route removeAt(qsizetype index);
     QList<QPointer<QWidget>> focusToReturnTo() const;
     static void giveFocusBack(const QList<QPointer<QWidget>> &chain);
 

@@ -173,9 +173,13 @@ bool sameEntry(const ClipOutbox::Entry &a, const ClipOutbox::Entry &b) {
 }
 } // namespace
 
+QList<ClipOutbox::Entry>::iterator ClipOutbox::find(const Entry &entry) {
+    return std::find_if(m_entries.begin(), m_entries.end(),
+                        [&entry](const Entry &e) { return sameEntry(e, entry); });
+}
+
 void ClipOutbox::forget(const Entry &sent) {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&sent](const Entry &e) { return sameEntry(e, sent); });
+    const auto found = find(sent);
     if (found == m_entries.end()) return;
     m_entries.erase(found);
     save();
@@ -183,8 +187,7 @@ void ClipOutbox::forget(const Entry &sent) {
 }
 
 void ClipOutbox::remember(const Entry &changed) {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&changed](const Entry &e) { return sameEntry(e, changed); });
+    const auto found = find(changed);
     if (found == m_entries.end()) return;
     *found = changed;
     save();

@@ -97,7 +97,10 @@ class ClipOutbox : public QObject {
     ClipOutbox();
     void save();
     void scheduleRetry(int atLeastMs = 0);
-    // Removes the entry sent (a sign-out or an older copy may have changed the list meanwhile).
+    // The waiting entry for the same copy, or end(): a sign-out or an older copy may have
+    // changed the list since it was read.
+    QList<Entry>::iterator find(const Entry &entry);
+    // Removes the entry sent.
     void forget(const Entry &sent);
     void remember(const Entry &changed);
 
