@@ -9,9 +9,11 @@
 #include "screens/home/settings/app_settings/screen_app_settings.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
+#include "support/database_from_outside.h"
 #include "utils/utils.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QStandardPaths>
 
 #include <functional>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -168,6 +171,46 @@ TEST_F(AppSettingsTest, ATickIsShownAtOnceAndKeptInBothStores) {
             if (other != c.setting)
                 EXPECT_EQ(column(other), QStringLiteral("0")) << settingKey(other).toStdString();
     }
+}
+
+// Another program holding the database locked never holds the window: each tick is shown and
+// read back at once, and reaches the file when the lock goes.
+TEST_F(AppSettingsTest, ALockedDatabaseNeverHoldsTheWindow) {
+    storeRow(settingKey(AppSetting::Sound), QStringLiteral("0"));
+    const auto screen = open();
+    // The longest time the event loop went without turning, from a timer that asks every 5 ms.
+    QElapsedTimer sinceLastTurn;
+    qint64 longestGap = 0;
+    int turns = 0;
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceLastTurn.restart());
+        ++turns;
+    });
+    {
+        AnotherProgramsLock lock;
+        sinceLastTurn.start();
+        turning.start(5);
+        for (QCheckBox *box :
+             {screen->soundBox(), screen->backgroundBox(), screen->autoCopyBox()}) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_TRUE(box->isChecked()) << box->accessibleName().toStdString();
+        }
+        QTest::mouseClick(screen->darkModeButton(), Qt::LeftButton);
+        for (AppSetting setting : allAppSettings)
+            EXPECT_TRUE(PreferenceStore::readSetting(setting)) << settingKey(setting).toStdString();
+        // The changes are tried again while the lock stays.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return turns >= 60; }, 5000));
+        EXPECT_EQ(valueInTheFile(QStringLiteral("SELECT isSound FROM authentication")).toInt(), 0);
+    }
+    std::cout << "[ locked ] the longest the window waited: " << longestGap << " ms\n";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return valueInTheFile(QStringLiteral("SELECT isSound || isBackground || isAutoCopy || "
+                                                 "isDarkMode FROM authentication"))
+                       .toString() == QStringLiteral("1111");
+        },
+        5000));
 }
 
 TEST_F(AppSettingsTest, EachThemeChangeTogglesTheThemeOnceAndSurvivesARestart) {

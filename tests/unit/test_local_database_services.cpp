@@ -1,12 +1,17 @@
 #include "services/local_database_services.h"
+#include "support/database_from_outside.h"
 #include "services/preference_store.h"
 #include "utils/utils.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 ModelLocalAuthValues rowWith(const QString &token, const QVariant &planRegisterDate = {}) {
@@ -33,6 +38,13 @@ class LocalDatabaseTest : public testing::Test {
   protected:
     void SetUp() override { LocalDatabaseServices::initDatabase(); }
 };
+
+// The token and the sound setting as the file holds them.
+QString storedRow() {
+    const QVariant row = valueInTheFile(
+        QStringLiteral("SELECT accessToken || ' sound ' || isSound FROM authentication"));
+    return row.isValid() ? row.toString() : QStringLiteral("no row");
+}
 } // namespace
 
 TEST_F(LocalDatabaseTest, CreatesTheFileWithTheExactTableAndSchemaVersion) {
@@ -157,4 +169,46 @@ TEST_F(LocalDatabaseTest, ThemeIsReadFromPreferenceThenRow) {
             << "preference " << (c.preference ? c.preference : "absent") << ", row "
             << (c.rowValue ? c.rowValue : "absent");
     }
+}
+
+// Another program holding the file locked never makes a call wait for it: the changes wait
+// in their order, reads answer with what they will make of the row, and all of them reach
+// the file once the lock goes.
+TEST_F(LocalDatabaseTest, ChangesThatFindTheFileLockedWaitInTheirOrder) {
+    LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("first")));
+    {
+        AnotherProgramsLock lock(AnotherProgramsLock::Kind::Exclusive);
+        QElapsedTimer longest;
+        longest.start();
+        // In this order the row ends as "second" with the sound on; any other order differs.
+        EXPECT_EQ(LocalDatabaseServices::deleteAuthValue(), DatabaseWrite::Waiting);
+        EXPECT_FALSE(LocalDatabaseServices::getAuthValues());
+        EXPECT_EQ(LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("second"))),
+                  DatabaseWrite::Waiting);
+        EXPECT_EQ(LocalDatabaseServices::updateSound(true), DatabaseWrite::Waiting);
+        EXPECT_EQ(PreferenceStore::readSetting(AppSetting::Sound), true);
+        const auto row = LocalDatabaseServices::getAuthValues();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->accessToken.toString(), QStringLiteral("second"));
+        std::cout << "[ locked ] the calls above took " << longest.elapsed() << " ms together\n";
+        // Still locked after a few tries on the timer.
+        QTest::qWait(200);
+        EXPECT_FALSE(LocalDatabaseServices::storeWaitingChanges(std::chrono::milliseconds(50)));
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return storedRow() == QStringLiteral("second sound 1"); }, 5000))
+        << storedRow().toStdString();
+    // Nothing waits any more: a change goes straight to the file.
+    EXPECT_EQ(LocalDatabaseServices::updateSound(false), DatabaseWrite::Stored);
+    EXPECT_EQ(storedRow(), QStringLiteral("second sound 0"));
+}
+
+// At the end of the process the lock is waited for: changes left waiting are stored then.
+TEST_F(LocalDatabaseTest, WaitingChangesAreStoredAtTheEndOnceTheLockGoes) {
+    LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("first")));
+    AnotherProgramsLock lock;
+    ASSERT_EQ(LocalDatabaseServices::updateSound(true), DatabaseWrite::Waiting);
+    lock.release();
+    EXPECT_TRUE(LocalDatabaseServices::storeWaitingChanges(std::chrono::milliseconds(2000)));
+    EXPECT_EQ(storedRow(), QStringLiteral("first sound 1"));
 }

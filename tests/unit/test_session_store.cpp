@@ -5,6 +5,7 @@
 #include "services/encryption_service.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
+#include "support/database_from_outside.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -197,4 +198,27 @@ TEST_F(SessionStoreTest, SignOutInTheDarkThemeClearsEverything) {
     EXPECT_FALSE(LaunchAtStartup::isEnabled());
     EXPECT_FALSE(auth.isAuthenticated);
     EXPECT_FALSE(auth.authResponse);
+}
+
+// A sign-out while another program holds the database locked: the row's removal waits for the
+// lock, and a start before it lands (the process killed meanwhile) still finds the session
+// ended and removes the row then.
+TEST_F(SessionStoreTest, ASignOutWhoseRowWaitsForALockIsNotUndoneByAKill) {
+    storeSignIn();
+    AuthProvider &auth = appContext().authProvider();
+    auth.checkAuthStatus();
+    ASSERT_TRUE(auth.isAuthenticated);
+    {
+        AnotherProgramsLock lock;
+        EXPECT_TRUE(auth.signOut());
+        EXPECT_FALSE(auth.isAuthenticated);
+        EXPECT_EQ(auth.checkUserAccessToken(), QString());
+    }
+    // A new process: the removal that waited never ran.
+    LocalDatabaseServices::initDatabase();
+    ASSERT_TRUE(LocalDatabaseServices::getAuthValues());
+    AuthProvider fresh;
+    fresh.checkAuthStatus();
+    EXPECT_FALSE(fresh.isAuthenticated);
+    EXPECT_FALSE(LocalDatabaseServices::getAuthValues());
 }

@@ -62,7 +62,7 @@ TEST(CounterProviderTest, CountsWithoutNotifying) {
 }
 
 class ResponsiveUiTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WindowManager::instance().ensureInitialized();
         WindowManager::instance().setMinimumSize(QSize(700, 400));

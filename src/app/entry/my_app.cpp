@@ -10,6 +10,7 @@
 #include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "screens/home/clip_capture.h"
+#include "services/local_database_services.h"
 #include "services/preference_store.h"
 #include "widgets/busy_button.h"
 #include "widgets/toast_bar.h"
@@ -70,6 +71,7 @@ QCoro::Task<> MyApp::initSystemTray() {
         // Nothing is signed out or disconnected, but settings just changed still reach
         // the disk, and the icon leaves the notification area with the process.
         PreferenceStore::flush();
+        LocalDatabaseServices::storeWaitingChanges();
         m_tray->remove();
         ProcessExit::end(ProcessExit::Mode::Immediate, 0);
     });

@@ -1,7 +1,9 @@
 #include "services/local_database_services.h"
 
 #include "core/logging.h"
+#include "services/database_change_queue.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,19 @@
 
 namespace {
 const QString connectionName = QStringLiteral("relavo");
+// How long a statement on the UI thread waits for another program's lock before its change
+// is left to wait in the queue instead.
+constexpr std::chrono::milliseconds briefWait(20);
+
+// SQLite's primary result code; the driver may report an extended one.
+int primaryCode(const QSqlError &error) {
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
+bool isLocked(const QSqlError &error) {
+    const int code = primaryCode(error);
+    return code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */;
+}
 
 QSqlDatabase handle() {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
@@ -21,7 +36,9 @@ QSqlDatabase handle() {
 }
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error) {
-    throw DatabaseError(QStringLiteral("%1: %2").arg(what, error.text()).toStdString());
+    const std::string message = QStringLiteral("%1: %2").arg(what, error.text()).toStdString();
+    if (isLocked(error)) throw DatabaseLocked(message);
+    throw DatabaseError(message);
 }
 
 QSqlQuery run(const QString &statement, const QVariantList &bound = {}) {
@@ -34,10 +51,72 @@ QSqlQuery run(const QString &statement, const QVariantList &bound = {}) {
     return query;
 }
 
-void updateSetting(const QString &column, bool on) {
-    // The column name comes from the fixed list below, never from outside.
-    run(QStringLiteral("UPDATE authentication SET %1 = ? WHERE dbAccessId = ?").arg(column),
-        {on ? QStringLiteral("1") : QStringLiteral("0"), 1});
+void setBusyWait(std::chrono::milliseconds wait) {
+    QSqlQuery(handle()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.count()));
+}
+
+// The row as this process last read or wrote it, so that reads can answer while changes wait
+// for a lock. Unknown until the first read of a newly opened file.
+struct KnownRow {
+    bool known = false;
+    std::optional<ModelLocalAuthValues> row;
+};
+
+KnownRow &knownRow() {
+    static KnownRow row;
+    return row;
+}
+
+// Runs `change` now, or leaves it to wait behind the changes already waiting when the file is
+// locked; `edit` makes the same change to the known row either way.
+DatabaseWrite write(DatabaseChangeQueue::Change change,
+                    const std::function<void(std::optional<ModelLocalAuthValues> &)> &edit) {
+    DatabaseChangeQueue &queue = DatabaseChangeQueue::instance();
+    bool stored = false;
+    if (queue.isEmpty()) {
+        try {
+            change();
+            stored = true;
+        } catch (const DatabaseLocked &) {
+        }
+    }
+    if (knownRow().known) edit(knownRow().row);
+    if (stored) return DatabaseWrite::Stored;
+    queue.add(std::move(change));
+    return DatabaseWrite::Waiting;
+}
+
+// The four settings as SQLite gives them back from their TINYINT columns.
+void storeSetting(std::optional<ModelLocalAuthValues> &row, const QString &column, bool on) {
+    if (row) row->setValue(column, qlonglong(on ? 1 : 0));
+}
+
+DatabaseWrite updateSetting(const QString &column, bool on) {
+    return write(
+        [column, on] {
+            // The column name comes from the fixed list below, never from outside.
+            run(QStringLiteral("UPDATE authentication SET %1 = ? WHERE dbAccessId = ?").arg(column),
+                {on ? QStringLiteral("1") : QStringLiteral("0"), 1});
+        },
+        [column, on](std::optional<ModelLocalAuthValues> &row) { storeSetting(row, column, on); });
+}
+
+// A row just opened: statements from here on wait for a lock only briefly, and the row is
+// known before the first change can wait.
+void startUsing() {
+    static const bool hooked = [] {
+        if (auto *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit,
+                             [] { LocalDatabaseServices::storeWaitingChanges(); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
+    try {
+        setBusyWait(briefWait);
+        LocalDatabaseServices::getAuthValues();
+    } catch (const DatabaseError &) {
+        // Read again by the first caller, which says what it makes of it.
+    }
 }
 } // namespace
 
@@ -90,7 +169,7 @@ class UnusableFile : public DatabaseError {
 
 // SQLite's result codes for a file that is not a database, or a damaged one.
 bool isDamage(const QSqlError &error) {
-    const int code = error.nativeErrorCode().toInt();
+    const int code = primaryCode(error);
     return code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */;
 }
 
@@ -169,6 +248,8 @@ QString describe(const DatabaseError &error) {
 DatabaseOpening LocalDatabaseServices::initDatabase() {
     const QString path = databasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    DatabaseChangeQueue::instance().clear();
+    knownRow() = {};
 
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
@@ -187,8 +268,10 @@ DatabaseOpening LocalDatabaseServices::initDatabase() {
                 << QStringLiteral("the local database %1 is read-only: it is read as it is, and "
                                   "changes cannot be stored in it")
                        .arg(path);
+            startUsing();
             return {DatabaseOpening::Outcome::ReadOnly, {}};
         }
+        startUsing();
         return {DatabaseOpening::Outcome::Opened, {}};
     } catch (const UnusableFile &error) {
         problem = describe(error);
@@ -210,6 +293,7 @@ DatabaseOpening LocalDatabaseServices::initDatabase() {
                     << QStringLiteral("the local database %1 could not be used (%2); it was "
                                       "moved to %3 and a fresh one was created")
                            .arg(path, problem, movedTo);
+                startUsing();
                 return {DatabaseOpening::Outcome::Replaced, movedTo};
             } catch (const DatabaseError &error) {
                 problem = QStringLiteral("moved to %1, but a fresh one cannot be created: %2")
@@ -232,6 +316,7 @@ DatabaseOpening LocalDatabaseServices::initDatabase() {
         << QStringLiteral("the local database %1 could not be used (%2); this run keeps its data "
                           "in memory only")
                .arg(path, problem);
+    startUsing();
     return {DatabaseOpening::Outcome::InMemory, {}};
 }
 
@@ -241,7 +326,7 @@ bool LocalDatabaseServices::checkAuthValueAvailableOrNot(qint64 id) {
     return query.next();
 }
 
-void LocalDatabaseServices::addAuthValues(const ModelLocalAuthValues &values) {
+DatabaseWrite LocalDatabaseServices::addAuthValues(const ModelLocalAuthValues &values) {
     bool isInteger = false;
     const qint64 id = values.dbAccessId.toLongLong(&isInteger);
     const auto type = values.dbAccessId.typeId();
@@ -251,47 +336,93 @@ void LocalDatabaseServices::addAuthValues(const ModelLocalAuthValues &values) {
     QVariantList bound;
     for (const auto &[column, value] : values.toMap())
         bound.append(value);
-    const QStringList &columns = ModelLocalAuthValues::columns();
-    if (checkAuthValueAvailableOrNot(id)) {
-        QStringList assignments;
-        for (const QString &column : columns)
-            assignments << column + QStringLiteral(" = ?");
-        bound.append(id);
-        run(QStringLiteral("UPDATE authentication SET %1 WHERE dbAccessId = ?")
-                .arg(assignments.join(QStringLiteral(", "))),
-            bound);
-    } else {
-        QStringList marks(columns.size(), QStringLiteral("?"));
-        run(QStringLiteral("INSERT INTO authentication (%1) VALUES (%2)")
-                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            bound);
-    }
+    const auto store = [id, bound]() mutable {
+        const QStringList &columns = ModelLocalAuthValues::columns();
+        if (checkAuthValueAvailableOrNot(id)) {
+            QStringList assignments;
+            for (const QString &column : columns)
+                assignments << column + QStringLiteral(" = ?");
+            QVariantList withId = bound;
+            withId.append(id);
+            run(QStringLiteral("UPDATE authentication SET %1 WHERE dbAccessId = ?")
+                    .arg(assignments.join(QStringLiteral(", "))),
+                withId);
+        } else {
+            QStringList marks(columns.size(), QStringLiteral("?"));
+            run(QStringLiteral("INSERT INTO authentication (%1) VALUES (%2)")
+                    .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                bound);
+        }
+    };
+    return write(store, [id, values](std::optional<ModelLocalAuthValues> &row) {
+        // Only row 1 is ever read back.
+        if (id != 1) return;
+        row = values;
+        row->dbAccessId = qlonglong(id);
+        for (const char *column : {"isDarkMode", "isAutoCopy", "isBackground", "isSound"}) {
+            bool isNumber = false;
+            const int number = row->value(QLatin1String(column)).toString().toInt(&isNumber);
+            if (isNumber) storeSetting(row, QLatin1String(column), number != 0);
+        }
+    });
 }
 
 std::optional<ModelLocalAuthValues> LocalDatabaseServices::getAuthValues() {
-    QSqlQuery query =
-        run(QStringLiteral("SELECT * FROM authentication WHERE dbAccessId = ? LIMIT 1"), {1});
-    if (!query.next()) return std::nullopt;
-    const QSqlRecord record = query.record();
-    ModelLocalAuthValues values;
-    for (int i = 0; i < record.count(); ++i)
-        values.setValue(record.fieldName(i), query.value(i));
-    return values;
+    KnownRow &known = knownRow();
+    if (!DatabaseChangeQueue::instance().isEmpty()) {
+        if (known.known) return known.row;
+        throw DatabaseLocked("the local database is locked by another program");
+    }
+    try {
+        QSqlQuery query =
+            run(QStringLiteral("SELECT * FROM authentication WHERE dbAccessId = ? LIMIT 1"), {1});
+        std::optional<ModelLocalAuthValues> values;
+        if (query.next()) {
+            const QSqlRecord record = query.record();
+            values.emplace();
+            for (int i = 0; i < record.count(); ++i)
+                values->setValue(record.fieldName(i), query.value(i));
+        }
+        known = {true, values};
+        return values;
+    } catch (const DatabaseLocked &) {
+        // Nothing of ours waits, so the row is as this process last saw it.
+        if (known.known) return known.row;
+        throw;
+    }
 }
 
-void LocalDatabaseServices::deleteAuthValue() {
-    run(QStringLiteral("DELETE FROM authentication WHERE dbAccessId = ?"), {1});
+DatabaseWrite LocalDatabaseServices::deleteAuthValue() {
+    return write(
+        [] { run(QStringLiteral("DELETE FROM authentication WHERE dbAccessId = ?"), {1}); },
+        [](std::optional<ModelLocalAuthValues> &row) { row.reset(); });
 }
 
-void LocalDatabaseServices::updateSound(bool on) {
-    updateSetting(QStringLiteral("isSound"), on);
+DatabaseWrite LocalDatabaseServices::updateSound(bool on) {
+    return updateSetting(QStringLiteral("isSound"), on);
 }
-void LocalDatabaseServices::updateBackgroundRunning(bool on) {
-    updateSetting(QStringLiteral("isBackground"), on);
+DatabaseWrite LocalDatabaseServices::updateBackgroundRunning(bool on) {
+    return updateSetting(QStringLiteral("isBackground"), on);
 }
-void LocalDatabaseServices::updateAutoCopy(bool on) {
-    updateSetting(QStringLiteral("isAutoCopy"), on);
+DatabaseWrite LocalDatabaseServices::updateAutoCopy(bool on) {
+    return updateSetting(QStringLiteral("isAutoCopy"), on);
 }
-void LocalDatabaseServices::updateDarkMode(bool on) {
-    updateSetting(QStringLiteral("isDarkMode"), on);
+DatabaseWrite LocalDatabaseServices::updateDarkMode(bool on) {
+    return updateSetting(QStringLiteral("isDarkMode"), on);
+}
+
+bool LocalDatabaseServices::storeWaitingChanges(std::chrono::milliseconds patience) {
+    DatabaseChangeQueue &queue = DatabaseChangeQueue::instance();
+    if (queue.isEmpty()) return true;
+    try {
+        setBusyWait(patience);
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    const bool stored = queue.runWaiting();
+    setBusyWait(briefWait);
+    if (!stored)
+        qCWarning(lcDatabase) << "the local database is still locked by another program; the "
+                                 "changes that waited for it are not stored";
+    return stored;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -12,6 +13,16 @@ class DatabaseError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// A statement that found the file locked by another program and stopped waiting for it.
+class DatabaseLocked : public DatabaseError {
+  public:
+    using DatabaseError::DatabaseError;
+};
+
+// Where a change is once the call returns: in the file, or waiting for another program to
+// release its lock on it (tried again on a timer, in order, and read back meanwhile).
+enum class DatabaseWrite { Stored, Waiting };
 
 // What start-up made of the database file.
 struct DatabaseOpening {
@@ -32,8 +43,9 @@ struct DatabaseOpening {
 
 // The local SQLite file "rv_database.db" in the user's Documents folder, holding the one
 // "authentication" row (the stored session and four settings). SQLite answers on the UI thread
-// in well under a millisecond, so these calls complete before they return; every value goes in
-// as a bound parameter.
+// in well under a millisecond; when another program holds the file locked, a statement waits
+// for it only briefly: a change then waits in order for the lock to go while reads answer with
+// the row as those changes leave it. Every value goes in as a bound parameter.
 namespace LocalDatabaseServices {
 inline constexpr int schemaVersion = 1;
 
@@ -44,14 +56,19 @@ QString databasePath();
 // in memory for this run. Each of these says so in one diagnostic line; none throws.
 DatabaseOpening initDatabase();
 
-void addAuthValues(const ModelLocalAuthValues &values);
+DatabaseWrite addAuthValues(const ModelLocalAuthValues &values);
 bool checkAuthValueAvailableOrNot(qint64 id);
 std::optional<ModelLocalAuthValues> getAuthValues();
-void deleteAuthValue();
-void updateSound(bool on);
-void updateBackgroundRunning(bool on);
-void updateAutoCopy(bool on);
-void updateDarkMode(bool on);
+DatabaseWrite deleteAuthValue();
+DatabaseWrite updateSound(bool on);
+DatabaseWrite updateBackgroundRunning(bool on);
+DatabaseWrite updateAutoCopy(bool on);
+DatabaseWrite updateDarkMode(bool on);
+
+// Stores the changes still waiting for a lock, waiting for it up to `patience`: for the end
+// of the process, when no window is left to keep answering. Whether none is left.
+inline constexpr std::chrono::milliseconds exitPatience{2000};
+bool storeWaitingChanges(std::chrono::milliseconds patience = exitPatience);
 
 // The exact statement that creates the table.
 const QString &createTableStatement();

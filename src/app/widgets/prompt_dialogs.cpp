@@ -1,5 +1,6 @@
 #include "widgets/prompt_dialogs.h"
 
+#include "services/local_database_services.h"
 #include "services/preference_store.h"
 
 #include "core/app_context.h"
@@ -141,7 +142,9 @@ void Utils::endProcess(int exitCode) {
     // Diagnostic lines already written must not be lost; nothing else is flushed or saved.
     std::fflush(stdout);
     std::fflush(stderr);
-    PreferenceStore::flush(); // nothing else runs after this, the store's own sync included
+    // Nothing else runs after this, the stores' own writes included.
+    PreferenceStore::flush();
+    LocalDatabaseServices::storeWaitingChanges();
     std::_Exit(exitCode);
 }
 

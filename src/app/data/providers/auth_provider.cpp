@@ -431,7 +431,9 @@ bool AuthProvider::signOut(SignOutCause cause) {
     QStringList problems;
     bool rowRemoved = true;
     try {
-        LocalDatabaseServices::deleteAuthValue();
+        // A removal that waits for another program's lock is not on disk yet: until it is, the
+        // preferences say that the session has ended.
+        rowRemoved = LocalDatabaseServices::deleteAuthValue() == DatabaseWrite::Stored;
     } catch (const std::exception &error) {
         rowRemoved = false;
         problems << QStringLiteral("local database: ") + QString::fromUtf8(error.what());
