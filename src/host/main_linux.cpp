@@ -21,7 +21,9 @@ std::string executableDirectory() {
 
 int main(int argc, char **argv) {
     const std::string library = executableDirectory() + "/data/libapp.so";
-    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Symbols are bound as they are first called: binding all of the library's at once would
+    // hold the window back.
+    void *handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "Relavo: cannot load %s: %s\n", library.c_str(), dlerror());
         return 1;

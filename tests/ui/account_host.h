@@ -96,9 +96,10 @@ class AccountHost {
         return qs(reply.content()["code"]);
     }
 
-    // Starts the application's root: a fresh session checker as the first route.
+    // Starts the application's root: a fresh session checker as the first route, and the tray.
     AuthChecker *startChecker() {
         root->start();
+        root->startTray();
         return root->checker();
     }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -32,7 +33,15 @@ QString Assets::dataDirectory() {
     return directory;
 }
 
-QString Assets::path(const QString &relative) { return dataDirectory() + u'/' + relative; }
+QString Assets::path(const QString &relative) {
+    return dataDirectory() + u'/' + relative;
+}
+
+QPixmap Assets::pixmap(const QString &relative) {
+    QImageReader reader(path(relative), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 int Assets::loadFonts() {
     int loaded = 0;

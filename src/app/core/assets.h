@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 
 // Assets are files in the data folder beside the program (data/assets/...), next to the app
@@ -8,6 +9,9 @@ namespace Assets {
 QString dataDirectory();
 // "assets/images/logo.png" -> absolute path under the data folder.
 QString path(const QString &relative);
+// A PNG image under the data folder ("assets/images/logo.png"), read by Qt's own PNG reader:
+// nothing asks the image format plug-ins, which would all be loaded to look at the file.
+QPixmap pixmap(const QString &relative);
 // Loads every font under data/assets/fonts; returns how many were loaded.
 int loadFonts();
 } // namespace Assets

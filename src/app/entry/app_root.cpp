@@ -102,6 +102,9 @@ void AppRoot::start() {
     connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
             &AppRoot::onCloseRequested);
     showChecker();
+}
+
+void AppRoot::startTray() {
     startDetached(m_app->initSystemTray(), QStringLiteral("initSystemTray"));
 }
 

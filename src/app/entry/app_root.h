@@ -24,8 +24,10 @@ class AppRoot : public QObject {
     AppRoot(QWidget *window, bool isDarkMode);
     ~AppRoot() override;
 
-    // Shows a session checker and puts the icon in the tray.
+    // Shows a session checker.
     void start();
+    // The tray icon and its menu: after the window's first frame, which they never hold back.
+    void startTray();
 
     // A second start of the program hands its arguments to the running one: they are written
     // as a diagnostic line and the window comes to the front.

@@ -9,6 +9,7 @@
 #include "services/api_service.h"
 #include "screens/home/screen_navigation.h"
 #include "services/update_service.h"
+#include "widgets/first_paint.h"
 #include "widgets/update_prompt.h"
 
 #include <QTimer>
@@ -49,6 +50,7 @@ void AuthChecker::build() {
         m_mainFrame = frame;
         m_stack->addWidget(frame);
         m_stack->setCurrentWidget(frame);
+        afterFirstPaint(frame, [] { qCInfo(lcApp) << "main frame painted"; });
         // The splash (and its timer) ends here: the pager can no longer follow it.
         if (m_splash) m_splash->deleteLater();
         emit mainFrameShown();

@@ -11,6 +11,7 @@
 #include "services/local_database_services.h"
 #include "utils/utils.h"
 #include "widgets/caret_rest.h"
+#include "widgets/first_paint.h"
 
 #include <QApplication>
 
@@ -58,6 +59,7 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     root->setParent(qApp);
     root->start();
     windowManager.show();
+    afterFirstPaint(windowManager.window(), [root] { root->startTray(); });
     return std::nullopt;
 }
 

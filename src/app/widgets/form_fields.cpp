@@ -5,7 +5,9 @@
 #include "data/providers/counter_provider.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "utils/styles.h"
+#include "widgets/cross_icon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -22,7 +24,7 @@
 #include <QVBoxLayout>
 
 QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio) {
-    QPixmap source(Assets::path(assetPath));
+    QPixmap source = Assets::pixmap(assetPath);
     if (source.isNull()) return {};
     QPixmap scaled =
         source.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -242,11 +244,18 @@ WidgetSearchTextformField::WidgetSearchTextformField(const QString &hintText, bo
     font.setPixelSize(14);
     m_edit->setFont(font);
     m_edit->setAccessibleName(hintText.isEmpty() ? QStringLiteral("Search") : hintText);
-    m_edit->setClearButtonEnabled(true);
+    // Our own clear control: Qt's would read the style's picture through every image format
+    // plug-in there is.
+    QAction *clear = m_edit->addAction(crossIcon(QColor(0x8a, 0x8a, 0x8a), devicePixelRatioF()),
+                                       QLineEdit::TrailingPosition);
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, m_edit, &QLineEdit::clear);
+    connect(m_edit, &QLineEdit::textChanged, clear,
+            [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
     m_edit->installEventFilter(this);
-    if (QToolButton *clear = clearButton()) {
-        clear->setAccessibleName(QStringLiteral("Clear search"));
-        clear->setToolTip(QStringLiteral("Clear search (Esc)"));
+    if (QToolButton *button = clearButton()) {
+        button->setAccessibleName(QStringLiteral("Clear search"));
+        button->setToolTip(QStringLiteral("Clear search (Esc)"));
     }
     setFocusProxy(m_edit);
     layout->addWidget(m_edit, 1);

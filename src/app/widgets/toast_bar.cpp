@@ -2,6 +2,7 @@
 
 #include "core/desktop_toast.h"
 #include "utils/alerts.h"
+#include "widgets/cross_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,19 +18,6 @@ constexpr int hostMargin = 16;
 constexpr int maxCardWidth = 640;
 constexpr int cornerRadius = 5;
 
-// The close icon: a white cross, drawn by us at the device's resolution.
-QIcon closeIcon(qreal devicePixelRatio) {
-    const int side = 16;
-    QPixmap pixmap(QSize(side, side) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(4, 4), QPointF(side - 4, side - 4));
-    painter.drawLine(QPointF(side - 4, 4), QPointF(4, side - 4));
-    return QIcon(pixmap);
-}
 } // namespace
 
 ToastBar::ToastBar(QWidget *host) : QWidget(host) {
@@ -50,7 +38,7 @@ ToastBar::ToastBar(QWidget *host) : QWidget(host) {
 
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("toastClose"));
-    m_close->setIcon(closeIcon(devicePixelRatioF()));
+    m_close->setIcon(crossIcon(Qt::white, devicePixelRatioF()));
     m_close->setIconSize(QSize(16, 16));
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);

@@ -26,7 +26,7 @@ const QString countdownPrefix =
     QStringLiteral("Critical update available! Download link will open within: 0:");
 
 QPixmap image(const QString &name) {
-    return QPixmap(Assets::path(QStringLiteral("assets/images/%1.png").arg(name)));
+    return Assets::pixmap(QStringLiteral("assets/images/%1.png").arg(name));
 }
 
 // Release notes come from the network: they are shown, never followed. Nothing they name (an

@@ -59,7 +59,7 @@ QPixmap tintedPicture(const QString &asset, QSize size, const QColor &color, qre
                             .arg(color.rgba())
                             .arg(ratio);
     if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
-    QPixmap source(Assets::path(asset));
+    QPixmap source = Assets::pixmap(asset);
     if (source.isNull()) return {};
     QPixmap pixmap = source.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     pixmap.setDevicePixelRatio(ratio);

@@ -46,7 +46,7 @@ constexpr int refreshGap = 8;
 constexpr int refreshStrip = refreshSide + refreshGap + 4;
 
 QPixmap tinted(const QString &name, QSize size, const QColor &color) {
-    QPixmap source(Assets::path(QStringLiteral("assets/images/") + name));
+    QPixmap source = Assets::pixmap(QStringLiteral("assets/images/") + name);
     if (source.isNull()) return {};
     QPixmap pixmap = source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&pixmap);
@@ -154,7 +154,7 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     m_refresh->setToolTip(QStringLiteral("Refresh (F5)"));
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     m_refresh->setAccessibleDescription(QStringLiteral("Loads the list again from the start"));
-    m_refresh->setIcon(QIcon(Assets::path(QStringLiteral("assets/images/IconRefresh.png"))));
+    m_refresh->setIcon(QIcon(Assets::pixmap(QStringLiteral("assets/images/IconRefresh.png"))));
     m_refresh->setIconSize(QSize(28, 28));
     m_refresh->setFixedSize(refreshSide, refreshSide);
     m_refresh->setCursor(Qt::PointingHandCursor);

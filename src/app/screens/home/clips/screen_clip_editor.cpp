@@ -46,8 +46,9 @@ namespace {
 const QString &separator = ServiceTexts::separator;
 const QString contentCannotBeEmpty = QStringLiteral("Content Cannot be empty!");
 
-QString picturePath(const QString &picture) {
-    return Assets::path(QStringLiteral("assets/images/") + picture + QStringLiteral(".png"));
+QIcon pictureIcon(const QString &picture) {
+    return QIcon(
+        Assets::pixmap(QStringLiteral("assets/images/") + picture + QStringLiteral(".png")));
 }
 
 // The progress overlay of one service call: opened once, closed exactly once, whichever way the
@@ -110,7 +111,7 @@ ScreenClipEditor::ScreenClipEditor(QWidget *parent)
     barLayout->setSpacing(6);
     m_newClip = new QToolButton(m_bar);
     m_newClip->setAutoRaise(true);
-    m_newClip->setIcon(QIcon(picturePath(QStringLiteral("edit"))));
+    m_newClip->setIcon(pictureIcon(QStringLiteral("edit")));
     m_newClip->setIconSize(QSize(20, 20));
     m_newClip->setToolTip(QStringLiteral("New Clip (Ctrl+N)"));
     m_newClip->setAccessibleName(QStringLiteral("New Clip"));
@@ -294,7 +295,7 @@ void ScreenClipEditor::setMenuItem(QToolButton *item, const QString &tooltip,
                          ? tooltip
                          : tooltip.trimmed() + QStringLiteral(" (") + keys + QStringLiteral(")"));
     if (item->property("picture").toString() != picture) {
-        item->setIcon(QIcon(picturePath(picture)));
+        item->setIcon(pictureIcon(picture));
         item->setProperty("picture", picture);
     }
 }
