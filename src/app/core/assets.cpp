@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QRegularExpression>
+
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -43,12 +46,40 @@ QPixmap Assets::pixmap(const QString &relative) {
     return QPixmap::fromImage(reader.read());
 }
 
-int Assets::loadFonts() {
+namespace {
+// Families that only a dialog or a rarely seen screen uses: their files are read when the first
+// of those is built, not at start.
+const QStringList familiesReadWhenUsed = {QStringLiteral("Lato"), QStringLiteral("Quicksand")};
+
+QString familyOfFile(const QString &file) {
+    // "Lato-Bold.ttf", "Poppins_400Regular.ttf"
+    return file.section(QRegularExpression(QStringLiteral("[-_.]")), 0, 0);
+}
+
+int loadFontFiles(const std::function<bool(const QString &family)> &wanted) {
     int loaded = 0;
-    const QDir fonts(path(QStringLiteral("assets/fonts")));
+    const QDir fonts(Assets::path(QStringLiteral("assets/fonts")));
     for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0) ++loaded;
+        if (wanted(familyOfFile(file)) &&
+            QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0)
+            ++loaded;
     }
+    return loaded;
+}
+} // namespace
+
+int Assets::loadFonts() {
+    const int loaded =
+        loadFontFiles([](const QString &family) { return !familiesReadWhenUsed.contains(family); });
     qCDebug(lcApp) << "fonts loaded:" << loaded;
     return loaded;
+}
+
+QFont Assets::font(const QString &family) {
+    static QStringList read;
+    if (familiesReadWhenUsed.contains(family) && !read.contains(family)) {
+        read.append(family);
+        loadFontFiles([&family](const QString &fileFamily) { return fileFamily == family; });
+    }
+    return QFont(family);
 }

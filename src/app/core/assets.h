@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 
@@ -12,6 +13,9 @@ QString path(const QString &relative);
 // A PNG image under the data folder ("assets/images/logo.png"), read by Qt's own PNG reader:
 // nothing asks the image format plug-ins, which would all be loaded to look at the file.
 QPixmap pixmap(const QString &relative);
-// Loads every font under data/assets/fonts; returns how many were loaded.
+// Loads the fonts under data/assets/fonts that the first screens use; returns how many were
+// loaded.
 int loadFonts();
+// A font of `family`, its files read first if start-up left them for later.
+QFont font(const QString &family);
 } // namespace Assets

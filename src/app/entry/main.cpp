@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "entry/app_root.h"
 #include "platform/desktop_notifications.h"
+#include "platform/heap_trim.h"
 #include "platform/launch_at_startup.h"
 #include "platform/program_icon.h"
 #include "platform/single_instance.h"
@@ -14,6 +15,7 @@
 #include "widgets/first_paint.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 constexpr QSize initialWindowSize(770, 550);
@@ -59,7 +61,11 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     root->setParent(qApp);
     root->start();
     windowManager.show();
-    afterFirstPaint(windowManager.window(), [root] { root->startTray(); });
+    afterFirstPaint(windowManager.window(), [root] {
+        root->startTray();
+        // By then the start has settled: what it freed goes back.
+        QTimer::singleShot(std::chrono::seconds(3), qApp, &HeapTrim::now);
+    });
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/custom_dialog.h"
 
 #include "core/app_context.h"
+#include "core/assets.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "utils/alerts.h"
@@ -90,7 +91,7 @@ void DialogFrame::paintEvent(QPaintEvent *) {
 // --- shared parts ------------------------------------------------------------------------------
 
 QFont dialogFont(int pixelSize, QFont::Weight weight) {
-    QFont font(QStringLiteral("Lato"));
+    QFont font = Assets::font(QStringLiteral("Lato"));
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;

@@ -1,6 +1,7 @@
 #include "screens/home/settings/devices/screen_devices_view.h"
 
 #include "core/app_context.h"
+#include "core/assets.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
@@ -263,7 +264,7 @@ void ScreenDevicesView::rebuild() {
         column->addWidget(icon, 0, Qt::AlignHCenter);
         auto *empty = new QLabel(QStringLiteral("No devices found!"), body);
         empty->setObjectName(QStringLiteral("noDevices"));
-        QFont font(QStringLiteral("Quicksand"));
+        QFont font = Assets::font(QStringLiteral("Quicksand"));
         font.setPixelSize(18);
         font.setBold(true);
         empty->setFont(font);
