@@ -6,6 +6,7 @@
 #include "screens/auth/account_request.h"
 #include "services/encryption_service.h"
 #include "services/preference_store.h"
+#include "support/database_from_outside.h"
 #include "support/read_only_path.h"
 #include "support/relavo_process.h"
 #include "support/run_task.h"
@@ -13,7 +14,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <optional>
 
@@ -35,7 +35,7 @@ QString preferencesFolder() {
         .section(u'/', 0, -2);
 }
 
-enum class StoreFault { DatabaseClosed, DatabaseReadOnly, DatabaseLocked, PreferencesReadOnly };
+enum class StoreFault { DatabaseClosed, DatabaseReadOnly, PreferencesReadOnly };
 
 // Puts a fault on the local stores for as long as it lives.
 class FaultyStores {
@@ -51,16 +51,6 @@ class FaultyStores {
                 // Opened again, as a start would find it.
                 LocalDatabaseServices::initDatabase();
                 break;
-            case StoreFault::DatabaseLocked: {
-                // Another writer holds the file.
-                QSqlDatabase other =
-                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-                other.setDatabaseName(LocalDatabaseServices::databasePath());
-                EXPECT_TRUE(other.open());
-                EXPECT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-                m_locked = true;
-                break;
-            }
             case StoreFault::PreferencesReadOnly:
                 m_preferences.emplace(preferencesFolder());
                 break;
@@ -74,15 +64,6 @@ class FaultyStores {
     }
 
     void release() {
-        if (m_locked) {
-            {
-                QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"));
-                QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
-                other.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("other"));
-            m_locked = false;
-        }
         m_database.reset();
         m_preferences.reset();
         LocalDatabaseServices::initDatabase();
@@ -91,7 +72,6 @@ class FaultyStores {
   private:
     std::optional<ReadOnlyPath> m_database;
     std::optional<ReadOnlyPath> m_preferences;
-    bool m_locked = false;
 };
 
 // Whatever is stored now, as a fresh start in this home finds it.
@@ -115,6 +95,12 @@ struct SignInCase {
 };
 
 class SignInStoreTest : public testing::TestWithParam<SignInCase> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(host.start()); }
+    AccountHost host;
+};
+
+class SignInWhileLockedTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(host.start()); }
     AccountHost host;
@@ -161,19 +147,39 @@ TEST_P(SignInStoreTest, ASignInThatCannotBeStoredIsShownAndLeavesNothingBehind) 
     EXPECT_FALSE(nextStartRestoresASession());
 }
 
+// Another program holding the database locked does not fail a sign-in: the user is signed in at
+// once, and the row follows when the lock goes.
+TEST_F(SignInWhileLockedTest, ASignInIsTakenAndItsRowFollowsWhenTheLockGoes) {
+    const Json seeded = host.seed(Json::object(), true);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForPager());
+    AuthProvider &auth = appContext().authProvider();
+    QSignalSpy signedIn(&auth, &AuthProvider::signedIn);
+    const auto rows = [] {
+        return valueInTheFile(QStringLiteral("SELECT COUNT(*) FROM authentication")).toInt();
+    };
+    {
+        AnotherProgramsLock lock;
+        runTask(auth.CallSingInApi(
+            accountRequest(qs(seeded["user"]["email"]), qs(seeded["password"]))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return signedIn.count() == 1; }));
+        EXPECT_EQ(rows(), 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 1; }));
+    PreferenceStore::flush();
+    EXPECT_TRUE(nextStartRestoresASession());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, SignInStoreTest,
     testing::Values(SignInCase{StoreFault::DatabaseClosed, "the local database is not open"},
-                    SignInCase{StoreFault::DatabaseReadOnly, "readonly database"},
-                    SignInCase{StoreFault::DatabaseLocked, "database is locked"}),
+                    SignInCase{StoreFault::DatabaseReadOnly, "readonly database"}),
     [](const testing::TestParamInfo<SignInCase> &info) {
         switch (info.param.fault) {
         case StoreFault::DatabaseClosed:
             return std::string("DatabaseClosed");
         case StoreFault::DatabaseReadOnly:
             return std::string("DatabaseReadOnly");
-        case StoreFault::DatabaseLocked:
-            return std::string("DatabaseLocked");
         default:
             return std::string("Other");
         }
