@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,15 @@ inline void useHome(const QString &path) {
     qputenv("HOME", path.toUtf8());
     qputenv("XDG_CONFIG_HOME", (path + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", (path + QStringLiteral("/.local/share")).toUtf8());
+}
+
+// This process's environment with `home` as the home of a program started with it.
+inline QProcessEnvironment environmentWithHome(const QString &home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    return environment;
 }
 
 // Ten thousand clip texts of about 1.1 KiB on average (a few long, most short), always the same.

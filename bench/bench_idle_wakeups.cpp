@@ -31,12 +31,8 @@ bench::Wakeups idleWakeups(const QString &program, int settleSeconds,
                            const QString &homePath = {}) {
     QTemporaryDir freshHome;
     const QString home = homePath.isEmpty() ? freshHome.path() : homePath;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(bench::environmentWithHome(home));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, {});
@@ -116,9 +112,9 @@ int main(int argc, char **argv) {
         return 0;
     }
     const bool stored = bench::storeSignedInSession(QStringLiteral("idle@relavo.test"));
-    const bench::Wakeups signedIn = stored
-                                         ? idleWakeups(QStringLiteral(RELAVO_PROGRAM), 10, home.path())
-                                         : bench::Wakeups{-1, -1};
+    const bench::Wakeups signedIn =
+        stored ? idleWakeups(QStringLiteral(RELAVO_PROGRAM), 10, home.path())
+               : bench::Wakeups{-1, -1};
     service.kill();
     service.waitForFinished(5000);
     print("signed in, main frame (Engine.IO ping)", signedIn, bare);

@@ -22,12 +22,8 @@
 #include <memory>
 
 namespace {
-const int starts = qEnvironmentVariableIntValue("BENCH_STARTS") > 0
-                       ? qEnvironmentVariableIntValue("BENCH_STARTS")
-                       : 10;
-const int idleRuns = qEnvironmentVariableIsSet("BENCH_IDLE_RUNS")
-                         ? qEnvironmentVariableIntValue("BENCH_IDLE_RUNS")
-                         : 3;
+constexpr int starts = 10;
+constexpr int idleRuns = 3;
 constexpr int idleSeconds = 10;
 
 // Maps of top-level windows on the display, as the X server reports them.
@@ -74,14 +70,6 @@ class MapWatch {
     double m_mappedAt = 0;
 };
 
-QProcessEnvironment environmentWithHome(const QString &home) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    return environment;
-}
-
 void end(QProcess &process) {
     process.kill();
     process.waitForFinished(5000);
@@ -97,7 +85,7 @@ struct StartTimes {
 StartTimes timeStart(MapWatch &maps, const QString &program, const QString &home,
                      const QByteArray &paintedLine) {
     QProcess process;
-    process.setProcessEnvironment(environmentWithHome(home));
+    process.setProcessEnvironment(bench::environmentWithHome(home));
     process.setProcessChannelMode(QProcess::MergedChannels);
     QByteArray output;
     double paintedAt = 0;
@@ -140,7 +128,7 @@ Footprint footprintOf(qint64 pid) {
 // Starts `program` in `home`, leaves it alone for idleSeconds and reads its footprint.
 Footprint idleFootprint(const QString &program, const QString &home) {
     QProcess process;
-    process.setProcessEnvironment(environmentWithHome(home));
+    process.setProcessEnvironment(bench::environmentWithHome(home));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, {});

@@ -86,11 +86,6 @@ DatabaseWrite write(DatabaseChangeQueue::Change change,
     return DatabaseWrite::Waiting;
 }
 
-// The four settings as SQLite gives them back from their TINYINT columns.
-void storeSetting(std::optional<ModelLocalAuthValues> &row, const QString &column, bool on) {
-    if (row) row->setValue(column, qlonglong(on ? 1 : 0));
-}
-
 DatabaseWrite updateSetting(const QString &column, bool on) {
     return write(
         [column, on] {
@@ -98,7 +93,10 @@ DatabaseWrite updateSetting(const QString &column, bool on) {
             run(QStringLiteral("UPDATE authentication SET %1 = ? WHERE dbAccessId = ?").arg(column),
                 {on ? QStringLiteral("1") : QStringLiteral("0"), 1});
         },
-        [column, on](std::optional<ModelLocalAuthValues> &row) { storeSetting(row, column, on); });
+        [column, on](std::optional<ModelLocalAuthValues> &row) {
+            // As SQLite gives it back from the TINYINT column.
+            if (row) row->setValue(column, qlonglong(on ? 1 : 0));
+        });
 }
 
 // A row just opened: statements from here on wait for a lock only briefly, and the row is
@@ -245,11 +243,11 @@ QString describe(const DatabaseError &error) {
 }
 } // namespace
 
-DatabaseOpening LocalDatabaseServices::initDatabase() {
-    const QString path = databasePath();
+namespace {
+// Opens the file at its path, or what takes its place; see initDatabase().
+DatabaseOpening openFile() {
+    const QString path = LocalDatabaseServices::databasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    DatabaseChangeQueue::instance().clear();
-    knownRow() = {};
 
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
@@ -268,10 +266,8 @@ DatabaseOpening LocalDatabaseServices::initDatabase() {
                 << QStringLiteral("the local database %1 is read-only: it is read as it is, and "
                                   "changes cannot be stored in it")
                        .arg(path);
-            startUsing();
             return {DatabaseOpening::Outcome::ReadOnly, {}};
         }
-        startUsing();
         return {DatabaseOpening::Outcome::Opened, {}};
     } catch (const UnusableFile &error) {
         problem = describe(error);
@@ -293,7 +289,6 @@ DatabaseOpening LocalDatabaseServices::initDatabase() {
                     << QStringLiteral("the local database %1 could not be used (%2); it was "
                                       "moved to %3 and a fresh one was created")
                            .arg(path, problem, movedTo);
-                startUsing();
                 return {DatabaseOpening::Outcome::Replaced, movedTo};
             } catch (const DatabaseError &error) {
                 problem = QStringLiteral("moved to %1, but a fresh one cannot be created: %2")
@@ -316,8 +311,17 @@ DatabaseOpening LocalDatabaseServices::initDatabase() {
         << QStringLiteral("the local database %1 could not be used (%2); this run keeps its data "
                           "in memory only")
                .arg(path, problem);
-    startUsing();
     return {DatabaseOpening::Outcome::InMemory, {}};
+}
+} // namespace
+
+DatabaseOpening LocalDatabaseServices::initDatabase() {
+    // A new handle starts with nothing waiting and nothing known of its row.
+    DatabaseChangeQueue::instance().clear();
+    knownRow() = {};
+    const DatabaseOpening opening = openFile();
+    if (opening.outcome != DatabaseOpening::Outcome::Unavailable) startUsing();
+    return opening;
 }
 
 bool LocalDatabaseServices::checkAuthValueAvailableOrNot(qint64 id) {
@@ -336,7 +340,7 @@ DatabaseWrite LocalDatabaseServices::addAuthValues(const ModelLocalAuthValues &v
     QVariantList bound;
     for (const auto &[column, value] : values.toMap())
         bound.append(value);
-    const auto store = [id, bound]() mutable {
+    const auto store = [id, bound] {
         const QStringList &columns = ModelLocalAuthValues::columns();
         if (checkAuthValueAvailableOrNot(id)) {
             QStringList assignments;
@@ -356,14 +360,7 @@ DatabaseWrite LocalDatabaseServices::addAuthValues(const ModelLocalAuthValues &v
     };
     return write(store, [id, values](std::optional<ModelLocalAuthValues> &row) {
         // Only row 1 is ever read back.
-        if (id != 1) return;
-        row = values;
-        row->dbAccessId = qlonglong(id);
-        for (const char *column : {"isDarkMode", "isAutoCopy", "isBackground", "isSound"}) {
-            bool isNumber = false;
-            const int number = row->value(QLatin1String(column)).toString().toInt(&isNumber);
-            if (isNumber) storeSetting(row, QLatin1String(column), number != 0);
-        }
+        if (id == 1) row = values;
     });
 }
 
