@@ -40,10 +40,10 @@ windows-installer: windows
 test-windows: build windows-installer
 	@ctest --preset default -L windows
 
-# The benchmarks run the built program and bare Qt programs on a virtual X display, as a user's
-# copy runs; they print figures, they assert nothing.
+# The benchmarks run the built program and bare Qt programs on a virtual X display with a session
+# bus, as a user's copy runs on a desktop; they print figures, they assert nothing.
 bench: build
-	@env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1920x1080x24" sh -c \
+	@env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- sh -c \
 	  '$(CURDIR)/$(BUILD_DIR)/bench/bench_clip_list && \
 	   $(CURDIR)/$(BUILD_DIR)/bench/bench_event_to_row && \
 	   $(CURDIR)/$(BUILD_DIR)/bench/bench_idle_wakeups && \

@@ -1,11 +1,15 @@
-// The floor for bench_start_memory: a Qt window of the program's size, linked with the same Qt
-// modules, shown at once and left idle. It says "painted" on its error output once its first
-// frame is drawn.
+// The floor for bench_start_memory: a Qt window of the program's size with a line of text in
+// Qt's default font, linked with the same Qt modules, shown at once and left idle. With --empty
+// the window paints no text, which leaves the fonts unread: the lowest floor there is. It says
+// "painted" on its error output once its first frame is drawn.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 class Window : public QWidget {
@@ -25,6 +29,8 @@ class Window : public QWidget {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     Window window;
+    if (argc < 2 || std::strcmp(argv[1], "--empty") != 0)
+        (new QVBoxLayout(&window))->addWidget(new QLabel(QStringLiteral("A bare Qt window")));
     window.resize(770, 550);
     window.show();
     return app.exec();

@@ -1,13 +1,14 @@
-// Start and resting footprint of the built program, each beside a bare Qt window linked with
-// the same Qt modules (bare_qt_start), the two started in turn in the same run:
+// Start and resting footprint of the built program, each beside a bare Qt window with a line of
+// text linked with the same Qt modules (bare_qt_start), all started in turn in the same run:
 // - exec -> window mapped: from just before the program is started to the X server's map of its
 //   first top-level window, watched on the display itself;
 // - exec -> main frame painted: to the program's "main frame painted" line (the bare window's
 //   "painted"), both written right after that frame went to the screen;
 // - idle RSS and Pss after 10 s, from /proc/<pid>/smaps_rollup: signed in (the stored session
 //   of a seeded account, the stand-in service on the program's ports) and signed out.
-// Medians of ten starts and of three idle runs. Run it under a virtual X display (make bench
-// does).
+// Medians of ten starts and of three idle runs. The same window with no text (bare_qt_start
+// --empty), which never reads a font, is measured beside them as a second, lower floor. Run it
+// under a virtual X display (make bench does).
 #include "bench_common.h"
 #include "bench_signed_in.h"
 
@@ -82,7 +83,7 @@ struct StartTimes {
 
 // Starts `program` in `home` and waits for its window's map and for `paintedLine` in its output;
 // the times since the start, or zeros when either never came.
-StartTimes timeStart(MapWatch &maps, const QString &program, const QString &home,
+StartTimes timeStart(MapWatch &maps, const QStringList &program, const QString &home,
                      const QByteArray &paintedLine) {
     QProcess process;
     process.setProcessEnvironment(bench::environmentWithHome(home));
@@ -95,12 +96,12 @@ StartTimes timeStart(MapWatch &maps, const QString &program, const QString &home
     });
     maps.reset();
     const double startedAt = bench::monotonicMs();
-    process.start(program, {});
+    process.start(program.first(), program.mid(1));
     const bool came = bench::spinUntil([&] { return maps.mappedAt() > 0 && paintedAt > 0; }, 15000);
     const StartTimes times{maps.mappedAt() - startedAt, paintedAt - startedAt};
     end(process);
     if (!came) {
-        std::fprintf(stderr, "%s: no %s within 15 s; it said:\n%s\n", qPrintable(program),
+        std::fprintf(stderr, "%s: no %s within 15 s; it said:\n%s\n", qPrintable(program.join(' ')),
                      maps.mappedAt() > 0 ? paintedLine.constData() : "window", output.constData());
         return {};
     }
@@ -126,12 +127,12 @@ Footprint footprintOf(qint64 pid) {
 }
 
 // Starts `program` in `home`, leaves it alone for idleSeconds and reads its footprint.
-Footprint idleFootprint(const QString &program, const QString &home) {
+Footprint idleFootprint(const QStringList &program, const QString &home) {
     QProcess process;
     process.setProcessEnvironment(bench::environmentWithHome(home));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, {});
+    process.start(program.first(), program.mid(1));
     if (!process.waitForStarted(10000)) return {};
     // The event loop turns meanwhile, so that this process answers nothing late.
     QEventLoop wait;
@@ -156,6 +157,33 @@ Footprint medianFootprint(const std::vector<Footprint> &runs) {
     }
     return {median(rss), median(pss)};
 }
+
+// What one program measured: its start times and its idle footprints.
+struct Figures {
+    std::vector<double> mapped, painted;
+    std::vector<Footprint> idle, idleSignedOut;
+
+    void addStart(const StartTimes &times) {
+        mapped.push_back(times.mapped);
+        painted.push_back(times.painted);
+    }
+};
+
+// Prints the ratios of `ours` against one floor.
+void printAgainst(const char *floorName, const Figures &ours, const Figures &floor) {
+    std::printf("against %s:\n", floorName);
+    bench::compare("exec -> window mapped (goal <= 1.15)", median(ours.mapped),
+                   median(floor.mapped), "ms");
+    bench::compare("exec -> main frame painted (goal <= 1.25)", median(ours.painted),
+                   median(floor.painted), "ms");
+    const Footprint bare = medianFootprint(floor.idle);
+    const Footprint in = medianFootprint(ours.idle);
+    const Footprint out = medianFootprint(ours.idleSignedOut);
+    bench::compare("idle RSS signed in (goal <= 1.15)", in.rssMiB, bare.rssMiB, "MiB");
+    bench::compare("idle Pss signed in (goal <= 1.15)", in.pssMiB, bare.pssMiB, "MiB");
+    bench::compare("idle RSS signed out (goal <= 1.15)", out.rssMiB, bare.rssMiB, "MiB");
+    bench::compare("idle Pss signed out (goal <= 1.15)", out.pssMiB, bare.pssMiB, "MiB");
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -166,8 +194,11 @@ int main(int argc, char **argv) {
                              : qEnvironmentVariable("BENCH_HOME");
     bench::useHome(home);
     QApplication app(argc, argv);
-    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_start");
-    const QString ours = QStringLiteral(RELAVO_PROGRAM);
+    const QString bareProgram =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bare_qt_start");
+    const QStringList bare{bareProgram};
+    const QStringList bareEmpty{bareProgram, QStringLiteral("--empty")};
+    const QStringList ours{QStringLiteral(RELAVO_PROGRAM)};
 
     MapWatch maps;
     if (!maps.works()) {
@@ -181,40 +212,31 @@ int main(int argc, char **argv) {
         return 0;
     }
 
-    std::vector<double> bareMapped, barePainted, ourMapped, ourPainted;
+    Figures bareFigures, emptyFigures, ourFigures;
     for (int i = 0; i < starts; ++i) {
         QTemporaryDir bareHome;
         const StartTimes floor = timeStart(maps, bare, bareHome.path(), "painted\n");
+        const StartTimes empty = timeStart(maps, bareEmpty, bareHome.path(), "painted\n");
         const StartTimes start = timeStart(maps, ours, home, "main frame painted");
-        if (floor.mapped <= 0 || start.mapped <= 0) continue;
-        bareMapped.push_back(floor.mapped);
-        barePainted.push_back(floor.painted);
-        ourMapped.push_back(start.mapped);
-        ourPainted.push_back(start.painted);
+        if (floor.mapped <= 0 || empty.mapped <= 0 || start.mapped <= 0) continue;
+        bareFigures.addStart(floor);
+        emptyFigures.addStart(empty);
+        ourFigures.addStart(start);
     }
 
-    std::vector<Footprint> bareIdle, signedIn, signedOut;
     for (int i = 0; i < idleRuns; ++i) {
         QTemporaryDir bareHome, freshHome;
-        bareIdle.push_back(idleFootprint(bare, bareHome.path()));
-        signedIn.push_back(idleFootprint(ours, home));
-        signedOut.push_back(idleFootprint(ours, freshHome.path()));
+        bareFigures.idle.push_back(idleFootprint(bare, bareHome.path()));
+        emptyFigures.idle.push_back(idleFootprint(bareEmpty, bareHome.path()));
+        ourFigures.idle.push_back(idleFootprint(ours, home));
+        ourFigures.idleSignedOut.push_back(idleFootprint(ours, freshHome.path()));
     }
     end(service);
 
     std::printf("start (stored session, medians of %zu) and idle footprint (after %d s, medians "
                 "of %d)\n",
-                ourMapped.size(), idleSeconds, idleRuns);
-    bench::compare("exec -> window mapped (goal <= 1.15)", median(ourMapped), median(bareMapped),
-                   "ms");
-    bench::compare("exec -> main frame painted (goal <= 1.25)", median(ourPainted),
-                   median(barePainted), "ms");
-    const Footprint floor = medianFootprint(bareIdle);
-    const Footprint in = medianFootprint(signedIn);
-    const Footprint out = medianFootprint(signedOut);
-    bench::compare("idle RSS signed in (goal <= 1.15)", in.rssMiB, floor.rssMiB, "MiB");
-    bench::compare("idle Pss signed in (goal <= 1.15)", in.pssMiB, floor.pssMiB, "MiB");
-    bench::compare("idle RSS signed out (goal <= 1.15)", out.rssMiB, floor.rssMiB, "MiB");
-    bench::compare("idle Pss signed out (goal <= 1.15)", out.pssMiB, floor.pssMiB, "MiB");
+                ourFigures.mapped.size(), idleSeconds, idleRuns);
+    printAgainst("a bare Qt window with a line of text", ourFigures, bareFigures);
+    printAgainst("the same window with no text, which reads no font", ourFigures, emptyFigures);
     return 0;
 }
