@@ -53,7 +53,11 @@ TEST(AccountStartTest, FirstStartShowsTheSplashForFourSecondsThenSlidesThePagerU
     ASSERT_TRUE(splash);
     EXPECT_EQ(splash->timer().interval(), 4000);
     EXPECT_TRUE(splash->timer().isActive());
+    // The loading animation is not read for the first frames, only once the wait can be seen.
+    EXPECT_FALSE(splash->loading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->loading() != nullptr; }, 2000));
     EXPECT_TRUE(splash->loading()->isLoaded());
+    EXPECT_TRUE(splash->loading()->isVisible());
     EXPECT_EQ(splash->tagLine()->fullText(),
               QStringLiteral("Copy stuff between your phone and PC Blazing Fast"));
     // No session: nothing holds the pager back, but it waits for the four seconds.

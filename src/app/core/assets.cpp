@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
-#include <QRegularExpression>
 
 #include <functional>
 
@@ -51,16 +50,21 @@ namespace {
 // of those is built, not at start.
 const QStringList familiesReadWhenUsed = {QStringLiteral("Lato"), QStringLiteral("Quicksand")};
 
+// "Lato-Bold.ttf", "Poppins_400Regular.ttf". Plain string work: a regular expression here would
+// bring the pattern compiler into every start.
 QString familyOfFile(const QString &file) {
-    // "Lato-Bold.ttf", "Poppins_400Regular.ttf"
-    return file.section(QRegularExpression(QStringLiteral("[-_.]")), 0, 0);
+    qsizetype end = 0;
+    while (end < file.size() && !QStringView(u"-_.").contains(file[end]))
+        ++end;
+    return file.left(end);
 }
 
 int loadFontFiles(const std::function<bool(const QString &family)> &wanted) {
     int loaded = 0;
     const QDir fonts(Assets::path(QStringLiteral("assets/fonts")));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
-        if (wanted(familyOfFile(file)) &&
+    // Filtered here rather than by a name pattern, which QDir matches with a regular expression.
+    for (const QString &file : fonts.entryList(QDir::Files, QDir::Name)) {
+        if (file.endsWith(QLatin1String(".ttf")) && wanted(familyOfFile(file)) &&
             QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0)
             ++loaded;
     }

@@ -52,12 +52,19 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
     m_tagLine->setMinimumHeight(24);
     layout->addWidget(m_tagLine);
 
-    m_loading =
-        new LottieView(Assets::path(QStringLiteral("assets/animations/newRvLoading.json")), this);
-    m_loading->setObjectName(QStringLiteral("splashLoading"));
-    m_loading->setFixedSize(120, 40);
-    layout->addWidget(m_loading, 0, Qt::AlignHCenter);
+    // The loading animation's place is kept from the start; the animation itself comes only when
+    // the wait is long enough to be seen. A stored session that checks out quickly never loads it.
+    auto *loadingPlace = new QWidget(this);
+    loadingPlace->setFixedSize(120, 40);
+    layout->addWidget(loadingPlace, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+    QTimer::singleShot(loadingAnimationDelayMs, this, [this, loadingPlace] {
+        m_loading = new LottieView(
+            Assets::path(QStringLiteral("assets/animations/newRvLoading.json")), loadingPlace);
+        m_loading->setObjectName(QStringLiteral("splashLoading"));
+        m_loading->setFixedSize(loadingPlace->size());
+        m_loading->show();
+    });
 
     m_timer.setSingleShot(true);
     m_timer.setInterval(configuredDelay());

@@ -13,6 +13,8 @@ class SplashScreen : public QWidget {
     Q_OBJECT
   public:
     static constexpr int delayMs = 4000;
+    // How long the splash is shown before its loading animation starts.
+    static constexpr int loadingAnimationDelayMs = 200;
 
     explicit SplashScreen(QWidget *parent = nullptr);
 
@@ -24,6 +26,7 @@ class SplashScreen : public QWidget {
     bool isHeld() const { return m_held; }
     bool hasPushedPager() const { return m_pushed; }
     TypingLabel *tagLine() const { return m_tagLine; }
+    // The loading animation, once it has started.
     LottieView *loading() const { return m_loading; }
 
     // Test-only: a shorter delay for splash screens made from now on.
