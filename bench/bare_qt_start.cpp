@@ -8,6 +8,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#ifdef Q_OS_WIN
+#include <QNetworkAccessManager>
+#include <QSqlDatabase>
+#endif
+
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +23,10 @@ class Window : public QWidget {
         if (m_painted) return;
         m_painted = true;
         // After this frame has gone to the screen.
-        QTimer::singleShot(0, [] { std::fputs("painted\n", stderr); });
+        QTimer::singleShot(0, [] {
+            std::fputs("painted\n", stderr);
+            std::fflush(stderr);
+        });
     }
 
   private:
@@ -27,6 +35,14 @@ class Window : public QWidget {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef Q_OS_WIN
+    // Windows loads a DLL at start only when something of it is imported: one address of each
+    // module the program links makes the loader bring them all, as for the program.
+    static void *volatile modules[] = {
+        reinterpret_cast<void *>(&QSqlDatabase::drivers),
+        const_cast<QMetaObject *>(&QNetworkAccessManager::staticMetaObject)};
+    (void)modules;
+#endif
     QApplication app(argc, argv);
     Window window;
     if (argc < 2 || std::strcmp(argv[1], "--empty") != 0)

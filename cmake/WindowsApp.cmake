@@ -10,3 +10,15 @@ add_dependencies(windows_app app Relavo relavo_assets)
 # runs on machines without a warm compiler cache.
 target_precompile_headers(app PRIVATE <QtWidgets> <QtNetwork> <QtSql> <QCoro/QCoroTask>
                           <nlohmann/json.hpp>)
+
+# The floor of the start and memory benchmark, built the same way as the program: a bare Qt
+# window linked with the program's Qt modules, gathered with the DLLs and plug-ins it loads.
+set(RELAVO_WINDOWS_BARE_DIR "${CMAKE_BINARY_DIR}/bare" CACHE PATH "The bare Qt window's folder")
+# A console program, so that its "painted" line reaches whoever started it.
+add_executable(bare_qt_start ${CMAKE_SOURCE_DIR}/bench/bare_qt_start.cpp)
+target_link_libraries(bare_qt_start PRIVATE Qt6::Widgets Qt6::Network Qt6::Sql)
+add_custom_target(windows_bare ALL
+  COMMAND ${CMAKE_SOURCE_DIR}/windows/deploy_bare.sh $<TARGET_FILE:bare_qt_start>
+          ${RELAVO_WINDOWS_APP_DIR} ${RELAVO_WINDOWS_BARE_DIR}
+  COMMENT "Gathering the bare Qt window into ${RELAVO_WINDOWS_BARE_DIR}" VERBATIM)
+add_dependencies(windows_bare windows_app bare_qt_start)

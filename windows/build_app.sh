@@ -18,6 +18,7 @@ cmake -S "$project" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$sdk/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
   -DRELAVO_WINDOWS_SDK="$sdk" -DRELAVO_HOST_ASSETS="$build/bin/data/assets" \
-  -DRELAVO_WINDOWS_APP_DIR="$build/windows-app" >"$configure_log" 2>&1 ||
+  -DRELAVO_WINDOWS_APP_DIR="$build/windows-app" -DRELAVO_WINDOWS_BARE_DIR="$build/windows-bare" \
+  >"$configure_log" 2>&1 ||
   { cat "$configure_log" >&2; exit 1; }
 cmake --build "$cross"

@@ -8,6 +8,9 @@
 namespace Connectivity {
 bool hasConnection();
 
+// Each system's half: true only when the platform positively reports no connection.
+bool platformReportsDisconnected();
+
 // Test-only: reports the given state instead of asking the platform; nullopt asks it again.
 void overrideForTests(std::optional<bool> connected);
 } // namespace Connectivity
