@@ -35,7 +35,9 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
     layout->addStretch(1);
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("splashLogo"));
-    logo->setPixmap(assetPixmap(QStringLiteral("assets/images/rvLogo.png"), QSize(170, 170)));
+    // At the screen's own pixel ratio: four times fewer pixels on an ordinary screen.
+    logo->setPixmap(assetPixmap(QStringLiteral("assets/images/rvLogo.png"), QSize(170, 170),
+                                logo->devicePixelRatioF()));
     logo->setFixedSize(170, 170);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(makeWordmark(26, QStringLiteral("Raleway"), this), 0, Qt::AlignHCenter);

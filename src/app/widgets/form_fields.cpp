@@ -26,10 +26,13 @@
 QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio) {
     QPixmap source = Assets::pixmap(assetPath);
     if (source.isNull()) return {};
-    QPixmap scaled =
-        source.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(devicePixelRatio);
-    return scaled;
+    // A picture already of the size asked for is used as it is: scaling would share it, and
+    // marking the shared copy's pixel ratio would copy the pixels once more.
+    if (source.size() != size * devicePixelRatio)
+        source =
+            source.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    source.setDevicePixelRatio(devicePixelRatio);
+    return source;
 }
 
 QPixmap tintedPixmap(const QString &assetPath, const QSize &size, const QColor &color) {
