@@ -25,6 +25,7 @@ class Window : public QWidget {
         // After this frame has gone to the screen.
         QTimer::singleShot(0, [] {
             std::fputs("painted\n", stderr);
+            // Windows buffers a program's error output when it goes to a pipe.
             std::fflush(stderr);
         });
     }

@@ -14,8 +14,7 @@ target_precompile_headers(app PRIVATE <QtWidgets> <QtNetwork> <QtSql> <QCoro/QCo
 # The floor of the start and memory benchmark, built the same way as the program: a bare Qt
 # window linked with the program's Qt modules, gathered with the DLLs and plug-ins it loads.
 set(RELAVO_WINDOWS_BARE_DIR "${CMAKE_BINARY_DIR}/bare" CACHE PATH "The bare Qt window's folder")
-# A console program, so that its "painted" line reaches whoever started it.
-add_executable(bare_qt_start ${CMAKE_SOURCE_DIR}/bench/bare_qt_start.cpp)
+add_executable(bare_qt_start WIN32 ${CMAKE_SOURCE_DIR}/bench/bare_qt_start.cpp)
 target_link_libraries(bare_qt_start PRIVATE Qt6::Widgets Qt6::Network Qt6::Sql)
 add_custom_target(windows_bare ALL
   COMMAND ${CMAKE_SOURCE_DIR}/windows/deploy_bare.sh $<TARGET_FILE:bare_qt_start>
