@@ -47,7 +47,9 @@ set(CPACK_PACKAGE_CONTACT "Relavo <support@relavo.invalid>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the program links are found by dpkg-shlibdeps; the Qt plug-ins it loads at run
-# time (SQLite driver, image formats) are not linked, so they are named here.
+# time (SQLite driver, image formats) are not linked, so they are named here, and so is OpenSSL,
+# which Qt's TLS plug-in loads for a service addressed over https.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-image-formats-plugins, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, qt6-image-formats-plugins, qt6-qpa-plugins, libssl3")
 include(CPack)
