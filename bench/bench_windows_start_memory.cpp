@@ -28,10 +28,21 @@ QString wineBinary() {
     return wine.isEmpty() ? QStringLiteral("/usr/lib/wine/wine64") : wine;
 }
 
+// Wine cleans up after a killed program while the next one starts; a trivial program run after
+// each end waits for that, so that every start begins from a settled Wine.
+void settle() {
+    Wine::run({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("exit")});
+}
+
 bench::Launch underWine(const QString &exe) {
     bench::Launch launch;
     launch.command = {wineBinary(), exe};
     launch.environment = Wine::environment();
+    launch.end = [](QProcess &process) {
+        process.kill();
+        process.waitForFinished(5000);
+        settle();
+    };
     return launch;
 }
 
@@ -80,8 +91,7 @@ bool signIn() {
                             .isEmpty();
             },
             30000);
-    Wine::killAll();
-    return stored;
+    return stored; // the program ends with `first`; Wine's server stays
 }
 } // namespace
 
@@ -114,10 +124,10 @@ int main(int argc, char **argv) {
     // is measured.
     QProcess server;
     server.setProcessEnvironment(Wine::environment());
-    server.start(QFileInfo(wineBinary()).path() + QStringLiteral("/wineserver"),
-                 {QStringLiteral("-p")});
-    server.waitForFinished(30000);
-    Wine::run({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("exit")});
+    server.setProgram(QFileInfo(wineBinary()).path() + QStringLiteral("/wineserver"));
+    server.setArguments({QStringLiteral("-p")});
+    server.startDetached();
+    settle();
 
     bench::Figures bareFigures, ourFigures;
     forgetSession();
