@@ -10,7 +10,6 @@
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "services/local_database_services.h"
-#include "services/request_pipeline.h"
 #include "utils/utils.h"
 #include "widgets/caret_rest.h"
 #include "widgets/first_paint.h"
@@ -55,10 +54,6 @@ std::optional<int> app::startUp(const QStringList &arguments) {
 
     // 10. Desktop notifications.
     DesktopNotifications::instance().setup(QStringLiteral("Relavo"));
-
-    // Whatever the start shows next depends on the service's answers: its connection opens while
-    // the window is built.
-    RequestPipeline::openConnectionEarly();
 
     // 11-12. The state holders and everything else, wired by the composition root.
     Assets::loadFonts();

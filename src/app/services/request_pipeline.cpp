@@ -396,13 +396,6 @@ QCoro::Task<APIDataResponse> send(Operation operation) {
     co_return std::move(delivery.response);
 }
 
-void openConnectionEarly() {
-    // Plain HTTP only: an encrypted connection is set up with the exchange's own TLS settings.
-    const QUrl address(BuildSettings::current().restBaseUrl);
-    if (address.scheme() == QLatin1String("http"))
-        network().connectToHost(address.host(), quint16(address.port(80)));
-}
-
 void setAnswerListener(std::function<void()> listener) {
     answerListener() = std::move(listener);
 }

@@ -136,10 +136,6 @@ std::chrono::milliseconds transferTimeoutNow();
 QCoro::Task<APIDataResponse> send(Operation operation);
 QCoro::Task<Delivery> deliver(Operation operation);
 
-// Opens the connection to the service ahead of the first request, which then finds it ready
-// (address, connection and the network machinery set up while the window is being built).
-void openConnectionEarly();
-
 // Called after every answer of the service (any HTTP status): the connection is back.
 void setAnswerListener(std::function<void()> listener);
 
