@@ -48,7 +48,8 @@ bench: build
 	   $(CURDIR)/$(BUILD_DIR)/bench/bench_event_to_row && \
 	   $(CURDIR)/$(BUILD_DIR)/bench/bench_idle_wakeups && \
 	   $(CURDIR)/$(BUILD_DIR)/bench/bench_copy_to_request && \
-	   $(CURDIR)/$(BUILD_DIR)/bench/bench_start_memory'
+	   $(CURDIR)/$(BUILD_DIR)/bench/bench_start_memory && \
+	   $(CURDIR)/$(BUILD_DIR)/bench/bench_windows_start_memory'
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_sync_latency
 
 test-asan: bootstrap
