@@ -88,23 +88,21 @@ bool nextStartRestoresASession() {
     return program.output().contains(QStringLiteral("stored session: restored"));
 }
 
+// Each case starts from a running root against the stand-in service.
+template <typename Base> class WithAccountHost : public Base {
+  protected:
+    void SetUp() override { ASSERT_TRUE(host.start()); }
+    AccountHost host;
+};
+
 struct SignInCase {
     StoreFault fault;
     // Part of the error text shown.
     const char *shown;
 };
 
-class SignInStoreTest : public testing::TestWithParam<SignInCase> {
-  protected:
-    void SetUp() override { ASSERT_TRUE(host.start()); }
-    AccountHost host;
-};
-
-class SignInWhileLockedTest : public testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(host.start()); }
-    AccountHost host;
-};
+class SignInStoreTest : public WithAccountHost<testing::TestWithParam<SignInCase>> {};
+class SignInWhileLockedTest : public WithAccountHost<testing::Test> {};
 
 struct SignOutCase {
     std::vector<StoreFault> faults;
@@ -113,11 +111,7 @@ struct SignOutCase {
     bool nextStartRestores;
 };
 
-class SignOutStoreTest : public testing::TestWithParam<SignOutCase> {
-  protected:
-    void SetUp() override { ASSERT_TRUE(host.start()); }
-    AccountHost host;
-};
+class SignOutStoreTest : public WithAccountHost<testing::TestWithParam<SignOutCase>> {};
 } // namespace
 
 TEST_P(SignInStoreTest, ASignInThatCannotBeStoredIsShownAndLeavesNothingBehind) {
