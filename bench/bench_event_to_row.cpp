@@ -11,6 +11,7 @@
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_listener.h"
 #include "entry/app_root.h"
+#include "flows/user_session.h"
 #include "platform/connectivity.h"
 #include "services/local_database_services.h"
 #include "services/socket_service.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv) {
     user.id = 1;
     appContext().authProvider().authResponse =
         ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
+    UserSession &session = root.beginSession();
     benchClock.start();
 
     bench::RealtimePeer peer;
@@ -78,14 +80,15 @@ int main(int argc, char **argv) {
         &client, &SocketIoClient::eventReceived,
         [&](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
             receivedNs = benchClock.nsecsElapsed();
-            if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+            if (name == QStringLiteral("Cliplistener"))
+                ClipListener::handle(session.clips(), 1, payload);
             handledNs = benchClock.nsecsElapsed();
         });
     client.open();
     if (!bench::spinUntil([&] { return client.isConnected() && peer.isConnected(); }, 5000))
         return 1;
 
-    ClipListModel model(appContext().clipBoardProvider(), ClipBoardProvider::Section::All);
+    ClipListModel model(session.clips(), ClipBoardProvider::Section::All);
     TimedList list(&model);
     list.resize(300, 480);
     list.show();

@@ -16,6 +16,7 @@
 #include "services/local_database_services.h"
 #include "data/providers/clip_listener.h"
 #include "entry/app_root.h"
+#include "flows/user_session.h"
 #include "services/socket_service.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ std::vector<double> clipboardToUpload(QElapsedTimer &clock) {
     auth.authResponse = ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
     auth.saveAuthDataInLocally(user, ModelPlanDetails{});
 
-    ClipCapture capture(ClipCapture::Rules::Tray); // no overlay: only the upload path
+    ClipCapture capture(ClipCapture::Rules::Tray, nullptr); // no overlay: only the upload path
     ClipboardWatcher watcher;
     QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, &capture, [&capture] {
         startDetached(capture._getCopiedText(), QStringLiteral("bench"));
@@ -106,17 +107,18 @@ std::vector<double> clipboardToUpload(QElapsedTimer &clock) {
 }
 
 std::vector<double> frameToHolder(QElapsedTimer &clock) {
+    UserSession session;
+    ClipBoardProvider &clips = session.clips();
     bench::RealtimePeer peer;
     SocketIoClient client(peer.url());
     QObject::connect(
         &client, &SocketIoClient::eventReceived,
-        [](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
-            if (name == QStringLiteral("Cliplistener")) ClipListener::handle(payload);
+        [&clips](const QString &name, const nlohmann::ordered_json &payload, const QString &) {
+            if (name == QStringLiteral("Cliplistener")) ClipListener::handle(clips, 1, payload);
         });
     client.open();
     bench::spinUntil([&] { return client.isConnected(); }, 5000);
 
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
     qint64 notifiedAtNs = -1;
     QObject::connect(&clips, &ClipBoardProvider::changed,
                      [&] { notifiedAtNs = clock.nsecsElapsed(); });

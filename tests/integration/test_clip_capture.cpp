@@ -7,6 +7,7 @@
 #include "core/task_helpers.h"
 #include "data/providers/auto_copy_provider.h"
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
 #include "platform/desktop_notifications.h"
 #include "screens/home/clip_capture.h"
@@ -34,7 +35,8 @@ class ClipCaptureTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame);
+        capture =
+            std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, &client.session().clips());
         // The frame's wiring: every clipboard change runs the capture.
         QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
             startDetached(capture->onClipboardChanged(), "onClipboardChanged");
@@ -89,7 +91,7 @@ TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
     setAutoCopy(true);
     QGuiApplication::clipboard()->setText(QStringLiteral("copied on this PC"));
 
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
     EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("copied on this PC"));
 
@@ -150,7 +152,7 @@ TEST_F(ClipCaptureTest, RefusedCopiesNeverReachTheService) {
     auto listed = std::make_shared<ModelClipDetails>();
     listed->id = 1;
     listed->content = QStringLiteral("listed clip");
-    appContext().clipBoardProvider().addAllClips({listed}, QStringLiteral("All"));
+    client.session().clips().addAllClips({listed}, QStringLiteral("All"));
     setAutoCopy(true);
     const Case cases[] = {
         {"similar to a listed clip", QStringLiteral("   listed clip \n"), alreadyAdded},
@@ -176,7 +178,7 @@ TEST_F(ClipCaptureTest, WithAutoCopyOffOnlyTheAddButtonUploads) {
 }
 
 TEST_F(ClipCaptureTest, TheTrayTakesBlanksAsTheyAre) {
-    ClipCapture tray(ClipCapture::Rules::Tray);
+    ClipCapture tray(ClipCapture::Rules::Tray, &client.session().clips());
     QGuiApplication::clipboard()->setText(QStringLiteral("  "));
     runTask(tray._getCopiedText());
     ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));

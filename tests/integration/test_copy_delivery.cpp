@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "platform/clipboard_privacy.h"
 #include "platform/clipboard_watcher.h"
 #include "screens/home/clip_capture.h"
@@ -63,7 +64,8 @@ class CopyDeliveryTest : public testing::Test {
     // The frame's wiring: every clipboard change runs the capture.
     void makeFrameCapture() {
         watcher = std::make_unique<ClipboardWatcher>();
-        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame);
+        capture =
+            std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, &client.session().clips());
         QObject::connect(watcher.get(), &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
             startDetached(capture->onClipboardChanged(), "onClipboardChanged");
         });

@@ -2,6 +2,7 @@
 // events for someone else, floods the client, or announces clips while the client cannot hear.
 #include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "platform/window_manager.h"
 #include "screens/home/clips/clip_list_page.h"
 #include "screens/home/clips/screen_clip_section.h"
@@ -52,7 +53,7 @@ class RealtimeFaultsTest : public testing::Test {
         WindowManager &windows = WindowManager::instance();
         windows.ensureInitialized();
         QWidget *window = windows.window();
-        frame = new ScreenNavigation(window);
+        frame = new ScreenNavigation(client.session(), window);
         if (!window->layout()) new QVBoxLayout(window);
         window->layout()->addWidget(frame);
         windows.setSize(QSize(900, 600));
@@ -82,7 +83,7 @@ class RealtimeFaultsTest : public testing::Test {
 
     int listed(const QString &content) {
         int count = 0;
-        for (const ClipRef &clip : appContext().clipBoardProvider().allClips())
+        for (const ClipRef &clip : client.session().clips().allClips())
             if (clip->content == content) ++count;
         return count;
     }
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ServerEndedConnectionTest,
                          });
 
 TEST_F(RealtimeFaultsTest, ClipsAnnouncedWhileDownAppearAfterTheReconnection) {
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     connectChannel();
     insertFromPhone(QStringLiteral("heard live"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed(QStringLiteral("heard live")) == 1; }, 10000));
@@ -200,7 +201,7 @@ TEST_F(RealtimeFaultsTest, EventsForAnotherUserAreSkippedWithALineWithoutContent
     ASSERT_TRUE(arrived);
 
     // Neither the other user's clear nor their clip touched the list.
-    EXPECT_EQ(appContext().clipBoardProvider().allClips().size(), 2);
+    EXPECT_EQ(client.session().clips().allClips().size(), 2);
     EXPECT_EQ(listed(QStringLiteral("kept")), 1);
     EXPECT_EQ(lines.filter(QStringLiteral("another user")).size(), 2)
         << lines.join('\n').toStdString();
@@ -220,7 +221,7 @@ TEST_F(RealtimeFaultsTest, BurstOfTwoHundredEventsKeepsTheListExactAndTheFrameAn
                               {"Action", "Add"}});
     // Each event is one frame; they arrive back to back.
     ASSERT_TRUE(RealtimeProbe::emitEvents(client.service(), client.userId(), events));
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     ASSERT_TRUE(QTest::qWaitFor([&] { return clips.allClips().size() >= burst; }, 20000))
         << clips.allClips().size();
 

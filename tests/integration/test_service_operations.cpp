@@ -7,6 +7,7 @@
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "data/providers/auth_provider.h"
+#include "flows/session_refusals.h"
 #include "platform/connectivity.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
@@ -224,19 +225,18 @@ class ServiceOperations : public testing::Test {
             .current = [&auth] { return auth.authResponse; },
             .storedAccessToken = [&auth] { return auth.checkUserAccessToken(); },
             .signOut = [&auth](SignOutCause cause) { auth.signOut(cause); },
-            .refused =
-                [this] {
-                    auto *splash = new QLabel(QStringLiteral("splash"));
-                    splash->setObjectName(QStringLiteral("splash"));
-                    navigator->push(splash);
-                },
+        });
+        refusals = std::make_unique<SessionRefusals>([this] {
+            auto *splash = new QLabel(QStringLiteral("splash"));
+            splash->setObjectName(QStringLiteral("splash"));
+            navigator->push(splash);
         });
         reset();
     }
 
     void TearDown() override {
         Session::install({});
-        RequestPipeline::delayedSignOutTimer().stop();
+        refusals.reset();
         RequestPipeline::setTransferTimeoutForTests(std::chrono::seconds(30));
         Connectivity::overrideForTests(std::nullopt);
         settle();
@@ -247,7 +247,7 @@ class ServiceOperations : public testing::Test {
     // A fresh service with one seeded account signed in on this PC, and a clean client.
     void reset() {
         Connectivity::overrideForTests(std::nullopt);
-        RequestPipeline::delayedSignOutTimer().stop();
+        refusals->delayedSignOut().stop();
         settle();
         ASSERT_EQ(service->dev("POST", QStringLiteral("/dev/reset")).status, 200);
         const auto reply = service->dev(
@@ -355,6 +355,7 @@ class ServiceOperations : public testing::Test {
 
     static std::unique_ptr<StandInService> service;
     std::unique_ptr<Navigator> navigator;
+    std::unique_ptr<SessionRefusals> refusals;
 };
 
 std::unique_ptr<StandInService> ServiceOperations::service;
@@ -1143,7 +1144,7 @@ TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
         if (splash) EXPECT_TRUE(splashShown());
         const bool delayed =
             outcome == Outcome::Unauthorized && row.reaction == Reaction::DelayedSignOut;
-        EXPECT_EQ(RequestPipeline::delayedSignOutTimer().isActive(), delayed);
+        EXPECT_EQ(refusals->delayedSignOut().isActive(), delayed);
     }
 }
 
@@ -1163,7 +1164,7 @@ TEST_F(ServiceOperations, RefusedUploadWarnsAtOnceAndSignsOutFiveSecondsLater) {
     };
     EXPECT_EQ(runTask(upload()), APIDataResponse{});
 
-    QTimer &timer = RequestPipeline::delayedSignOutTimer();
+    QTimer &timer = refusals->delayedSignOut();
     ASSERT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 5000);
     EXPECT_GT(timer.remainingTime(), 4000);

@@ -1,7 +1,7 @@
 #include "core/app_context.h"
 #include "core/build_settings.h"
 #include "data/providers/auth_provider.h"
-#include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "data/providers/clip_listener.h"
 #include "services/socket_service.h"
 #include "support/stand_in_service.h"
@@ -41,7 +41,9 @@ class SocketServiceTest : public testing::Test {
             SessionAccess{.current = [] { return appContext().authProvider().authResponse; }});
         // As the composition root wires it; gone with the fixture.
         QObject::connect(&SocketService::instance(), &SocketService::clipListenerEvent, &context,
-                         [](const Json &payload) { ClipListener::handle(payload); });
+                         [this](const Json &payload) {
+                             ClipListener::handle(session.clips(), userId, payload);
+                         });
     }
 
     void TearDown() override {
@@ -78,6 +80,7 @@ class SocketServiceTest : public testing::Test {
         ASSERT_EQ(reply.status, 200) << reply.describe();
     }
 
+    UserSession session;
     QObject context;
     StandInService service;
     qint64 userId = 0;
@@ -91,7 +94,7 @@ TEST_F(SocketServiceTest, RegistersWithTheHeaderAndReceivesOwnClips) {
     SocketService::instance().connectSocket();
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("from another device"));
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = session.clips();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
     EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("from another device"));
 }
@@ -108,7 +111,7 @@ TEST_F(SocketServiceTest, ReconnectingAfterARestartRegistersAgain) {
     token = QString::fromStdString(seeded.content()["accessToken"].get<std::string>());
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 15000));
     insertClip(QStringLiteral("after the restart"));
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = session.clips();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
     EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("after the restart"));
 }
@@ -120,7 +123,7 @@ TEST_F(SocketServiceTest, OpeningAgainKeepsTheOneConnectionSoEventsApplyOnce) {
     EXPECT_EQ(SocketService::instance().socket(), first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("once"));
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = session.clips();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
     // Events arrive in order: once the last one is in, a doubled earlier one would be too.
     insertClip(QStringLiteral("last"));
@@ -159,32 +162,29 @@ TEST_F(SocketServiceTest, ASignInOverTheOpenChannelRegistersTheNewUser) {
     EXPECT_EQ(SocketService::instance().socket(), channel);
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("for the next user"));
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = session.clips();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clips.allClips().isEmpty(); }, 10000));
     EXPECT_EQ(clips.allClips()[0]->content, QStringLiteral("for the next user"));
 }
 
 TEST(ClipListenerTest, AppliesEachActionAndSkipsFaultyEvents) {
-    appContext().resetForTests();
-    appContext().registerHolders(false);
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider clips;
     auto event = [](const char *action, qint64 id, bool favourite = false) {
         return Json{
             {"Id", id}, {"Content", "text"}, {"IsFavourite", favourite}, {"Action", action}};
     };
-    ClipListener::handle(event("Add", 1));
-    ClipListener::handle(event("Add", 2, true));
+    ClipListener::handle(clips, 0, event("Add", 1));
+    ClipListener::handle(clips, 0, event("Add", 2, true));
     EXPECT_EQ(clips.allClips().size(), 1);
     EXPECT_EQ(clips.favClips().size(), 1);
-    ClipListener::handle(event("delete", 1)); // actions are compared exactly
+    ClipListener::handle(clips, 0, event("delete", 1)); // actions are compared exactly
     EXPECT_EQ(clips.allClips().size(), 1);
-    ClipListener::handle(Json{{"Id", "not a number"}, {"Action", "Delete"}});
-    ClipListener::handle(Json::array({1, 2}));
+    ClipListener::handle(clips, 0, Json{{"Id", "not a number"}, {"Action", "Delete"}});
+    ClipListener::handle(clips, 0, Json::array({1, 2}));
     EXPECT_EQ(clips.allClips().size(), 1);
-    ClipListener::handle(event("Pin", 1, true));
+    ClipListener::handle(clips, 0, event("Pin", 1, true));
     EXPECT_EQ(clips.favClips().size(), 2);
-    ClipListener::handle(Json{{"Action", "ClearAll"}, {"Id", nullptr}});
+    ClipListener::handle(clips, 0, Json{{"Action", "ClearAll"}, {"Id", nullptr}});
     EXPECT_TRUE(clips.allClips().isEmpty());
     EXPECT_TRUE(clips.favClips().isEmpty());
-    appContext().resetForTests();
 }

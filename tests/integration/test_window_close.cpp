@@ -1,7 +1,8 @@
 // The window's close button while the main frame exists: hide with background running on,
 // end the program with it off.
+#include "flows/user_session.h"
+#include "core/process_exit.h"
 #include "platform/clipboard_watcher.h"
-#include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "screens/home/clip_capture.h"
 #include "screens/home/screen_navigation.h"
@@ -39,7 +40,7 @@ class WindowCloseTest : public testing::Test {
         WindowManager &windows = WindowManager::instance();
         windows.ensureInitialized();
         QWidget *window = windows.window();
-        frame = new ScreenNavigation(window);
+        frame = new ScreenNavigation(client.session(), window);
         if (!window->layout()) new QVBoxLayout(window);
         window->layout()->addWidget(frame);
         windows.setSize(QSize(800, 500));

@@ -3,6 +3,7 @@
 // exactly once.
 #include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "services/socket_service.h"
 #include "support/realtime_probe.h"
 #include "support/signed_in_client.h"
@@ -77,7 +78,7 @@ TEST(RestartSoak, EveryRestartRegistersOnceAndEachClipArrivesOnce) {
             ++received[event["Content"].get<std::string>()];
     });
 
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     int registrations = 0;
     int connectionsSeen = 0;
     int clipsOnce = 0;

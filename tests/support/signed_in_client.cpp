@@ -67,9 +67,14 @@ bool SignedInClient::start(const Json &seed) {
     auth.authResponse = response;
     auth.saveAuthDataInLocally(response.user, response.plan);
     auth.checkAuthStatus();
+    m_root->beginSession();
     m_window->show();
     clearRequests();
     return auth.isAuthenticated;
+}
+
+UserSession &SignedInClient::session() const {
+    return m_root->beginSession();
 }
 
 Json SignedInClient::storedClips() {

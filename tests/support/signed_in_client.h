@@ -11,11 +11,13 @@
 class AppRoot;
 class Navigator;
 class QWidget;
+class UserSession;
 
 // A client signed in against a fresh stand-in service, as after a real sign-in on this machine:
 // the build settings point at the service, the account is seeded with this PC's device string,
-// the session is stored in both stores and restored into the holders, and a main window built
-// by the composition root exists for overlays and dialogs (no session checker runs in it).
+// the session is stored in both stores and restored into the holders, the root has begun the
+// user's session, and a main window built by the composition root exists for overlays and dialogs
+// (no session checker runs in it).
 //
 //     SignedInClient client;
 //     ASSERT_TRUE(client.start()) << client.service().log().toStdString();
@@ -31,6 +33,8 @@ class SignedInClient {
     StandInService &service() { return m_service; }
     QWidget *window() const { return m_window.get(); }
     AppRoot &root() const { return *m_root; }
+    // The signed-in user's session, begun by the root as after a sign-in.
+    UserSession &session() const;
     Navigator *navigator() const { return m_navigator; }
     qint64 userId() const { return m_userId; }
     QString email() const { return m_email; }

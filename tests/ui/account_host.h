@@ -11,6 +11,7 @@
 #include "entry/auth_checker.h"
 #include "screens/home/screen_navigation.h"
 #include "entry/splash_screen.h"
+#include "flows/user_session.h"
 #include "screens/auth/swipeable_page_view.h"
 #include "services/local_database_services.h"
 #include "support/stand_in_service.h"
@@ -124,6 +125,9 @@ class AccountHost {
                              << (pager ? pager->currentPage() : -1);
         return pager ? qobject_cast<Page *>(pager->page(index)) : nullptr;
     }
+
+    // The signed-in user's session the root holds (begun here when the test needs it first).
+    UserSession &session() const { return root->beginSession(); }
 
     // The main frame the top-most session checker shows, once it shows one; null if it shows
     // none in time.

@@ -6,10 +6,11 @@
 #include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
+#include "core/process_exit.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
+#include "flows/user_session.h"
 #include "platform/launch_at_startup.h"
-#include "platform/system_tray.h"
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
 #include "screens/home/screen_navigation.h"
@@ -93,7 +94,7 @@ class SettingsHost {
     // menu entry of `subMenuIndex` clicked.
     void openSettings(int subMenuIndex) {
         if (!frame) {
-            frame = new ScreenNavigation;
+            frame = new ScreenNavigation(client.session());
             navigator->push(frame);
         }
         QTest::mouseClick(frame->navigationEntry(2), Qt::LeftButton);

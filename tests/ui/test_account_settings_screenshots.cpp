@@ -4,6 +4,7 @@
 
 #include "core/assets.h"
 #include "data/providers/theme_provider.h"
+#include "flows/user_session.h"
 #include "screens/auth/screen_left_side_panel.h"
 #include "screens/home/settings/password/change_password_view.h"
 #include "screens/home/settings/profile/otp_screen_view.h"
@@ -100,7 +101,7 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
         navigator->pop();
         settle();
 
-        auto *usage = new ScreenUsage;
+        auto *usage = new ScreenUsage(client.session().clips());
         navigator->push(usage);
         shoot(client, QStringLiteral("usage_loading") + suffix);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !usage->isBusy(); }));

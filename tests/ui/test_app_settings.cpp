@@ -1,6 +1,7 @@
 // The application settings screen: what it shows for the stored values, how a change is kept,
 // and that the part of the app that uses a setting follows the change at once.
 #include "settings_host.h"
+#include "core/process_exit.h"
 
 #include "data/providers/auto_copy_provider.h"
 #include "models/model_local_auth_values.h"

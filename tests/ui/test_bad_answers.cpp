@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "screens/home/clips/screen_all_clips_view.h"
 #include "services/exception_sending_service.h"
 #include "services/request_pipeline.h"
@@ -92,12 +93,12 @@ TEST_F(BadAnswers, TheListKeepsItsRowsAndTheWindowKeepsAnswering) {
     for (const Case &item : cases) {
         SCOPED_TRACE(item.label);
         ExceptionSendingService::resetThrottleForTests();
-        auto *view = new ScreenAllClipsView(client.window());
+        auto *view = new ScreenAllClipsView(client.session(), client.window());
         view->setWindowFlag(Qt::Window);
         view->resize(400, 330);
         view->show();
         view->start();
-        ClipBoardProvider &clips = appContext().clipBoardProvider();
+        ClipBoardProvider &clips = client.session().clips();
         ASSERT_TRUE(QTest::qWaitFor([&] { return clips.allClips().size() == 10; }));
         ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isLoading; }));
         QList<qint64> shown;

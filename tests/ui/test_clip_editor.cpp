@@ -8,6 +8,7 @@
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/responsive_ui_provider.h"
+#include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
 #include "screens/home/clip_capture.h"
 #include "screens/home/clips/clip_confirm_prompt.h"
@@ -84,7 +85,7 @@ QString text(const Json &value) {
 class EditorHarness {
   public:
     explicit EditorHarness(SignedInClient &client) : client(client) {
-        editor = new ScreenClipEditor;
+        editor = new ScreenClipEditor(client.session());
         client.navigator()->push(editor);
         QObject::connect(client.navigator(), &Navigator::routesChanged, [this] {
             const bool loaderOnTop = qobject_cast<RvLoader *>(this->client.navigator()->top());
@@ -106,8 +107,8 @@ class EditorHarness {
         for (const Json &item : *page.content) {
             auto clip = std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(item));
             if (!clip->content || !clip->content->startsWith(contentPrefix)) continue;
-            appContext().clipEditorProvider().setClip(clip);
-            appContext().clipEditorProvider().setClipHide(clip->isEncrypted.value_or(false));
+            client.session().editor().setClip(clip);
+            client.session().editor().setClipHide(clip->isEncrypted.value_or(false));
             settle();
             return;
         }
@@ -635,7 +636,7 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
         if (!row.promptAfter) EXPECT_EQ(editor.noteArea()->toPlainText(), row.noteAfter);
         if (row.promptAfter)
             EXPECT_FALSE(editor.noteArea()->toPlainText().contains(QStringLiteral("secret")));
-        EXPECT_EQ(appContext().clipEditorProvider().clip != nullptr, row.clipHeldAfter);
+        EXPECT_EQ(client.session().editor().clip != nullptr, row.clipHeldAfter);
         EXPECT_EQ(appContext().responsiveUiProvider().settingMenuIndex, row.sectionAfter);
     }
 }
@@ -685,9 +686,9 @@ TEST(ClipEditorTest, UnlockSendsThePasswordOnlyInItsHeaderAndNeverShowsTheTextBe
 
     // Another clip set in its place starts over: the unlocked text is gone.
     auto other = std::make_shared<ModelClipDetails>(*editor.currentClip());
-    appContext().clipEditorProvider().setClip(other);
+    client.session().editor().setClip(other);
     harness.settle();
-    EXPECT_TRUE(appContext().clipEditorProvider().unlockedClipText.isEmpty());
+    EXPECT_TRUE(client.session().editor().unlockedClipText.isEmpty());
     EXPECT_NE(editor.noteArea()->toPlainText(), QStringLiteral("secret"));
 }
 
@@ -735,7 +736,7 @@ TEST(ClipEditorTest, TypingSurvivesRedrawsThatLeaveTheStoredTextAlone) {
     ASSERT_TRUE(client.start(clips({"first clip"})));
     EditorHarness harness(client);
     ScreenClipEditor &editor = *harness.editor;
-    ClipEditorProvider &provider = appContext().clipEditorProvider();
+    ClipEditorProvider &provider = client.session().editor();
     auto redraw = [&] {
         provider.refreshEditor(true);
         editor.redrawNow();
@@ -852,7 +853,7 @@ TEST(CustomFormatDateTest, AClipWithoutACreationTimeShowsThePcClockNow) {
                                     QStringLiteral("d MMMM 'at' h:mm AP"));
         };
         const QString before = now();
-        appContext().clipEditorProvider().setClip(clip);
+        client.session().editor().setClip(clip);
         harness.settle();
         harness.editor->redrawNow();
         const QString after = now();
@@ -871,12 +872,12 @@ TEST(ClipEditorTest, SaveAndFavouriteKeepWorkingAfterTheListsAreReloaded) {
     SignedInClient client;
     ASSERT_TRUE(client.start(clips({"first clip", "second clip"})));
     EditorHarness harness(client);
-    auto *list = new ScreenAllClipsView(client.window());
+    auto *list = new ScreenAllClipsView(client.session(), client.window());
     list->setWindowFlag(Qt::Window);
     list->resize(400, 500);
     list->show();
     list->start();
-    ClipBoardProvider &lists = appContext().clipBoardProvider();
+    ClipBoardProvider &lists = client.session().clips();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lists.allClips().size() == 2 && !list->isLoading; }));
     const auto listed = [&](qint64 id) -> ClipRef {
         for (const ClipRef &clip : lists.allClips())
@@ -903,7 +904,7 @@ TEST(ClipEditorTest, SaveAndFavouriteKeepWorkingAfterTheListsAreReloaded) {
 
     reload();
     ASSERT_TRUE(listed(id));
-    EXPECT_EQ(appContext().clipEditorProvider().clip, listed(id));
+    EXPECT_EQ(client.session().editor().clip, listed(id));
     client.clearRequests();
     DesktopToast::queue().clear();
     harness.run({Action::Type, QStringLiteral("first clip, edited after a reload")});
@@ -945,8 +946,8 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
         return sockets.size() == 1 && sockets[0]["userId"].is_number();
     }));
     EditorHarness harness(client);
-    ClipBoardProvider &lists = appContext().clipBoardProvider();
-    ClipEditorProvider &shown = appContext().clipEditorProvider();
+    ClipBoardProvider &lists = client.session().clips();
+    ClipEditorProvider &shown = client.session().editor();
     const QString uid = QString::number(client.userId());
 
     harness.run({Action::Type, QStringLiteral("walk text")});

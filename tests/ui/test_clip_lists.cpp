@@ -5,6 +5,7 @@
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/counter_provider.h"
 #include "data/providers/responsive_ui_provider.h"
+#include "flows/user_session.h"
 #include "screens/home/clips/screen_all_clips_view.h"
 #include "screens/home/clips/screen_clip_section.h"
 #include "screens/home/clips/screen_fav_clips_view.h"
@@ -64,7 +65,7 @@ class ClipListsTest : public testing::Test {
     }
 
     template <typename View> View *showList(QSize size = {400, 330}) {
-        auto *view = new View(client.window());
+        auto *view = new View(client.session(), client.window());
         view->setWindowFlag(Qt::Window);
         view->resize(size);
         view->show();
@@ -95,7 +96,7 @@ class ClipListsTest : public testing::Test {
 TEST_F(ClipListsTest, PagesOfTenAreFetchedEachTimeTheEndIsReached) {
     startClient({{"generateClips", 25}});
     auto *view = showList<ScreenAllClipsView>();
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     QAbstractItemModelTester tester(view->listView()->model());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return clips.allClips().size() == 10; }));
@@ -121,7 +122,7 @@ TEST_F(ClipListsTest, AListShorterThanTheViewNeverAsksForASecondPage) {
     startClient({{"generateClips", 3}});
     auto *view = showList<ScreenAllClipsView>({400, 700});
     ASSERT_TRUE(
-        QTest::qWaitFor([] { return appContext().clipBoardProvider().allClips().size() == 3; }));
+        QTest::qWaitFor([this] { return client.session().clips().allClips().size() == 3; }));
     ASSERT_TRUE(idle(view));
     view->listView()->verticalScrollBar()->setValue(
         view->listView()->verticalScrollBar()->maximum());
@@ -152,12 +153,12 @@ TEST_F(ClipListsTest, AListTallerThanItsRowsAsksForPagesUntilItCanScroll) {
         SignedInClient local;
         ASSERT_TRUE(local.start({{"generateClips", c.clips}}))
             << local.service().log().toStdString();
-        auto *view = new ScreenAllClipsView(local.window());
+        auto *view = new ScreenAllClipsView(local.session(), local.window());
         view->setWindowFlag(Qt::Window);
         view->resize(740, c.height);
         view->show();
         view->start();
-        ClipBoardProvider &clips = appContext().clipBoardProvider();
+        ClipBoardProvider &clips = local.session().clips();
         const size_t expectedRows = std::min<size_t>(c.clips, c.pages.size() * 10);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return size_t(clips.allClips().size()) == expectedRows; }));
@@ -218,7 +219,7 @@ TEST_F(ClipListsTest, SearchResultsReplaceTheList) {
     auto *view = showList<ScreenFavClipsView>();
     auto *all = showList<ScreenAllClipsView>();
     ASSERT_TRUE(idle(all));
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     ASSERT_EQ(clips.allClips().size(), 3);
     QTest::keyClicks(all->searchField(), QStringLiteral("& d"));
     ASSERT_TRUE(idle(all));
@@ -247,7 +248,7 @@ TEST_F(ClipListsTest, ALateAnswerForAnOlderSearchTextIsDropped) {
     ASSERT_TRUE(bothAnswered);
     ASSERT_TRUE(idle(all));
     QCoreApplication::processEvents();
-    EXPECT_EQ(appContext().clipBoardProvider().allClips().size(), 3);
+    EXPECT_EQ(client.session().clips().allClips().size(), 3);
     EXPECT_EQ(all->listView()->model()->rowCount(), 3);
 }
 
@@ -266,18 +267,18 @@ TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {
         ASSERT_TRUE(idle(view));
         // The editor holds a listed clip; it keeps its id through the refresh and moves on to
         // the reloaded record of the same clip.
-        ClipEditorProvider &editor = appContext().clipEditorProvider();
-        const ClipRef held = (c.all ? appContext().clipBoardProvider().allClips()
-                                    : appContext().clipBoardProvider().favClips())
-                                 .value(0);
+        ClipEditorProvider &editor = client.session().editor();
+        const ClipRef held =
+            (c.all ? client.session().clips().allClips() : client.session().clips().favClips())
+                .value(0);
         ASSERT_TRUE(held);
         editor.setClip(held);
         client.clearRequests();
-        const int before = appContext().counterProvider().clickedCount;
+        const int before = client.session().counter().clickedCount;
         QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !fetches().empty(); }));
         ASSERT_TRUE(idle(view));
-        EXPECT_EQ(appContext().counterProvider().clickedCount - before, c.clicks);
+        EXPECT_EQ(client.session().counter().clickedCount - before, c.clicks);
         const auto sent = fetches();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].path, QString::fromLatin1(c.path));
@@ -286,11 +287,11 @@ TEST_F(ClipListsTest, RefreshReloadsTheFirstPageAndCountsOnlyForAllClips) {
         ASSERT_TRUE(editor.clip);
         EXPECT_EQ(editor.clip->id, held->id);
         EXPECT_NE(editor.clip, held);
-        const auto &reloaded = c.all ? appContext().clipBoardProvider().allClips()
-                                     : appContext().clipBoardProvider().favClips();
+        const auto &reloaded =
+            c.all ? client.session().clips().allClips() : client.session().clips().favClips();
         EXPECT_TRUE(reloaded.contains(editor.clip));
-        EXPECT_FALSE(appContext().clipBoardProvider().refreshAllClips());
-        EXPECT_FALSE(appContext().clipBoardProvider().refreshFavClips());
+        EXPECT_FALSE(client.session().clips().refreshAllClips());
+        EXPECT_FALSE(client.session().clips().refreshFavClips());
         EXPECT_EQ(view->body(), ClipListPage::Body::List);
         delete view;
     }
@@ -316,7 +317,7 @@ TEST_F(ClipListsTest, TheExpandButtonTogglesTheDetailPane) {
 
 TEST_F(ClipListsTest, AClipAddedOnAnyDeviceBecomesTheFirstRow) {
     startClient({{"generateClips", 2}});
-    auto *section = new ScreenClipSection(false, client.window());
+    auto *section = new ScreenClipSection(client.session(), false, client.window());
     section->setWindowFlag(Qt::Window);
     section->resize(400, 500);
     section->show();
@@ -400,7 +401,7 @@ TEST_F(ClipListsTest, ALockedTileShowsItsTitleAndNeverItsHiddenText) {
         {"Bank/*~*/", true, "Bank", "/*~*/"},
         {"plain words", false, "plain words", "This note is locked."},
     };
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content);
         auto clip = std::make_shared<ModelClipDetails>();
@@ -443,19 +444,19 @@ TEST_F(ClipListsTest, TappingTwoTilesLeavesTheSecondInTheEditor) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }));
     ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
     ui.isExpanded = false;
-    const int before = appContext().counterProvider().clickedCount;
+    const int before = client.session().counter().clickedCount;
     const auto clickRow = [&](int row) {
         const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     };
     clickRow(1);
     clickRow(0);
-    ClipEditorProvider &editor = appContext().clipEditorProvider();
+    ClipEditorProvider &editor = client.session().editor();
     ASSERT_TRUE(editor.clip);
-    const ClipRef first = appContext().clipBoardProvider().allClips()[0];
+    const ClipRef first = client.session().clips().allClips()[0];
     EXPECT_EQ(editor.clip, first);
     EXPECT_EQ(editor.isClipHidden, first->isEncrypted.value_or(false));
-    EXPECT_EQ(appContext().counterProvider().clickedCount - before, 2);
+    EXPECT_EQ(client.session().counter().clickedCount - before, 2);
     EXPECT_TRUE(ui.isExpanded);
     EXPECT_FALSE(list->tile()->pressedIndex().isValid());
 
@@ -465,7 +466,7 @@ TEST_F(ClipListsTest, TappingTwoTilesLeavesTheSecondInTheEditor) {
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    const ClipRef third = appContext().clipBoardProvider().allClips()[2];
+    const ClipRef third = client.session().clips().allClips()[2];
     EXPECT_EQ(editor.clip, third);
     EXPECT_EQ(editor.isClipHidden, third->isEncrypted.value_or(false));
 }

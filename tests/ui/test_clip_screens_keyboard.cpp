@@ -9,6 +9,7 @@
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
+#include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
 #include "screens/auth/screen_login.h"
 #include "screens/home/clips/clip_confirm_prompt.h"
@@ -129,8 +130,7 @@ class ClipScreensHost : public AccountHost {
         return qobject_cast<ScreenClipEditor *>(frame->detailContent());
     }
     int rowOf(ScreenNavigation *frame, const QString &content) {
-        const QList<ClipRef> &clips =
-            appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
+        const QList<ClipRef> &clips = session().clips().clips(ClipBoardProvider::Section::All);
         for (int i = 0; i < clips.size(); ++i)
             if (clips[i]->content.value_or(QString()).contains(content)) return i;
         return -1;
@@ -169,8 +169,7 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
     ASSERT_TRUE(tabTo([&](QWidget *w) { return w == view; }));
     ASSERT_TRUE(view->currentIndex().isValid()) << "the focused list shows a focused tile";
     // The newest clip (on top) is locked; the arrow keys move down to the oldest, a plain one.
-    const QList<ClipRef> &listed =
-        appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
+    const QList<ClipRef> &listed = host.session().clips().clips(ClipBoardProvider::Section::All);
     const int first = int(listed.size()) - 1;
     for (int step = 0; step < 10 && view->currentIndex().row() != first; ++step)
         press(Qt::Key_Down);
@@ -197,13 +196,12 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
     type(QStringLiteral("Trip"));
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstClip->isEncrypted.value_or(false); }));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !appContext().clipEditorProvider().clip; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.session().editor().clip; }));
 
     // Open the locked clip from the list and unlock it with the password.
     ASSERT_TRUE(tabTo([&](QWidget *w) { return w == view; }));
     const QModelIndex lockedRow = view->model()->index(
-        appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All).indexOf(firstClip),
-        0);
+        host.session().clips().clips(ClipBoardProvider::Section::All).indexOf(firstClip), 0);
     ASSERT_TRUE(lockedRow.isValid());
     for (int step = 0; step < 10 && view->currentIndex().row() != lockedRow.row(); ++step)
         press(view->currentIndex().row() < lockedRow.row() ? Qt::Key_Down : Qt::Key_Up);
@@ -224,8 +222,7 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
     type(QStringLiteral("bread"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto &clips =
-                appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
+            const auto &clips = host.session().clips().clips(ClipBoardProvider::Section::All);
             return !list->isLoading && clips.size() == 1;
         },
         15000));
@@ -234,8 +231,7 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !list->isLoading &&
-                   appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All).size() ==
-                       4;
+                   host.session().clips().clips(ClipBoardProvider::Section::All).size() == 4;
         },
         15000));
 
@@ -320,9 +316,9 @@ TEST(ClipScreensKeyboardTest, ShownStateFollowsHeldState) {
     view->setFocus(Qt::TabFocusReason);
     view->setCurrentIndex(view->model()->index(0, 0));
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([] { return appContext().clipEditorProvider().clip != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.session().editor().clip != nullptr; }));
     EXPECT_TRUE(view->selectionModel()->hasSelection());
-    appContext().clipEditorProvider().setClip(nullptr);
+    host.session().editor().setClip(nullptr);
     settle();
     EXPECT_FALSE(view->selectionModel()->hasSelection());
 }
@@ -343,7 +339,7 @@ TEST(ClipScreensAccessibilityTest, NoVisibleControlIsUnnamed) {
     view->setFocus(Qt::TabFocusReason);
     view->setCurrentIndex(view->model()->index(host.rowOf(frame, QStringLiteral("harbour")), 0));
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([] { return appContext().clipEditorProvider().clip != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.session().editor().clip != nullptr; }));
     check("editor with a clip");
 
     view->setFocus(Qt::TabFocusReason);
@@ -391,7 +387,7 @@ TEST(ClipScreensScreenshotTest, MainFrameEditorAndListsInBothThemes) {
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         frame->selectEntry(0);
         ASSERT_TRUE(ClipScreensHost::waitForList(frame));
-        appContext().clipEditorProvider().setClipMethodToInitial();
+        host.session().editor().setClipMethodToInitial();
         ScreenClipEditor *editor = ClipScreensHost::editor(frame);
         ASSERT_TRUE(editor);
         shoot(QStringLiteral("main_frame") + suffix);
@@ -421,7 +417,7 @@ TEST(ClipScreensKeyboardTest, ACancelledDeleteGivesTheKeyboardBackToWhatAsked) {
     view->setFocus(Qt::TabFocusReason);
     view->setCurrentIndex(view->model()->index(host.rowOf(frame, QStringLiteral("harbour")), 0));
     press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([] { return appContext().clipEditorProvider().clip != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.session().editor().clip != nullptr; }));
     editor->redrawNow();
 
     // The editor's Delete, reached with Tab: the question opens on "Cancel", and however it is
@@ -476,8 +472,7 @@ TEST(ClipPagingTest, ThirtyClipsInAFullScreenWindow) {
     ClipListPage *list = ClipScreensHost::list(frame);
     ClipListView *view = list->listView();
     QScrollBar *bar = view->verticalScrollBar();
-    const QList<ClipRef> &clips =
-        appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All);
+    const QList<ClipRef> &clips = host.session().clips().clips(ClipBoardProvider::Section::All);
     const auto idle = [&] {
         return QTest::qWaitFor([&] { return !list->isLoading && !list->isLoadingMore; });
     };
@@ -571,8 +566,7 @@ TEST(ClipScreensScreenshotTest, ListsAndEditorFromTheSmallestWindowToAFullScreen
             view->setCurrentIndex(
                 view->model()->index(host.rowOf(frame, QStringLiteral("Directions")), 0));
             press(Qt::Key_Return);
-            ASSERT_TRUE(
-                QTest::qWaitFor([] { return appContext().clipEditorProvider().clip != nullptr; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return host.session().editor().clip != nullptr; }));
             settle();
             if (ScreenClipEditor *editor = ClipScreensHost::editor(frame)) editor->redrawNow();
             settle();

@@ -4,6 +4,7 @@
 
 #include "data/providers/auth_provider.h"
 #include "data/providers/clip_editor_provider.h"
+#include "flows/user_session.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
 #include "screens/home/settings/devices/screen_inactive_device.h"
@@ -130,7 +131,7 @@ TEST_F(DialogFocusTest, LockTitlePromptGoesBackToTheLockButton) {
     }));
     const APIDataResponse page = runTask(APIService::getClips(0, QString()));
     ASSERT_TRUE(page.content && page.content->is_array() && !page.content->empty());
-    appContext().clipEditorProvider().setClip(
+    host.client.session().editor().setClip(
         std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(page.content->at(0))));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return editor->noteArea()->toPlainText() == QStringLiteral("a clip to lock"); }));

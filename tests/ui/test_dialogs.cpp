@@ -12,6 +12,7 @@
 #include "widgets/rv_loader.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QLineEdit>
 
 #include <functional>
@@ -174,6 +175,7 @@ TEST(SignOutDialogTest, EachWayOut) {
         QWidget *under = host.top();
         QPointer<CustomDialog> dialog = CustomDialog::open();
         ASSERT_EQ(host.top(), dialog);
+        QSignalSpy confirmed(dialog.data(), &CustomDialog::signOutConfirmed);
         EXPECT_EQ(heading(dialog), QStringLiteral("Are you sure you want to sign out?"));
 
         if (c.action == QLatin1String("outside"))
@@ -184,10 +186,9 @@ TEST(SignOutDialogTest, EachWayOut) {
             QTest::mouseClick(host.button(c.action), Qt::LeftButton);
         DialogHost::settle();
 
-        EXPECT_EQ(appContext().authProvider().isAuthenticated, !c.signedOut);
-        EXPECT_EQ(LocalDatabaseServices::getAuthValues().has_value(), !c.signedOut);
-        // What the screens do after a sign-out is the composition root's (tested with it); the
-        // dialog itself only ends the session.
+        // Ending the session is its opener's (tested with the settings menu); the dialog only
+        // says that the user confirmed.
+        EXPECT_EQ(confirmed.count(), c.signedOut ? 1 : 0);
         if (!c.signedOut) {
             EXPECT_FALSE(dialog) << "the dialog is gone";
             EXPECT_EQ(host.top(), under);

@@ -2,6 +2,7 @@
 #include "core/app_context.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/responsive_ui_provider.h"
+#include "flows/user_session.h"
 #include "screens/home/clips/clip_list_page.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "screens/home/clips/screen_clip_section.h"
@@ -21,7 +22,7 @@ class MainFrameTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        frame = new ScreenNavigation;
+        frame = new ScreenNavigation(client.session());
         frame->resize(800, 500);
         frame->show();
         // The channel of the session, as the composition root opens it with the main frame.
@@ -62,7 +63,7 @@ TEST_F(MainFrameTest, TheDetailPaneNeedsAWindowOf520AndAnOpenPane) {
 
 TEST_F(MainFrameTest, EntriesPickTheMiddleColumnAndClearTheEditor) {
     ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
-    ClipEditorProvider &editor = appContext().clipEditorProvider();
+    ClipEditorProvider &editor = client.session().editor();
     QPointer<ScreenClipSection> section = frame->clipSection();
     ASSERT_TRUE(section);
     EXPECT_FALSE(section->favouritesOnly());

@@ -2,6 +2,7 @@
 #include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "screens/home/clips/screen_all_clips_view.h"
 #include "support/signed_in_client.h"
 #include "widgets/clip_list_view.h"
@@ -17,7 +18,7 @@ TEST(OfflineRefreshTest, TheListStaysWhenTheServiceCannotBeReached) {
     SignedInClient client;
     ASSERT_TRUE(client.start({{"clips", Json::array({"kept one", "kept two"})}}))
         << client.service().log().toStdString();
-    auto *view = new ScreenAllClipsView(client.window());
+    auto *view = new ScreenAllClipsView(client.session(), client.window());
     view->setWindowFlag(Qt::Window);
     view->resize(400, 330);
     view->show();
@@ -29,7 +30,7 @@ TEST(OfflineRefreshTest, TheListStaysWhenTheServiceCannotBeReached) {
     QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !DesktopToast::queue().shownHistory().isEmpty(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading; }));
-    EXPECT_EQ(appContext().clipBoardProvider().allClips().size(), 2);
+    EXPECT_EQ(client.session().clips().allClips().size(), 2);
     EXPECT_EQ(view->listView()->model()->rowCount(), 2);
     EXPECT_EQ(view->body(), ClipListPage::Body::List);
     delete view;

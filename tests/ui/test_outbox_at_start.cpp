@@ -3,6 +3,7 @@
 #include "account_host.h"
 #include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "services/clip_outbox.h"
 
 #include <QTest>
@@ -25,10 +26,9 @@ TEST(OutboxAtStartTest, CopiesSentBeforeTheChannelIsUpAllShowInTheList) {
     host.startChecker();
     ASSERT_TRUE(host.waitForMainFrame());
     ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isEmpty(); }, 15000));
-    auto listed = [] {
+    auto listed = [&] {
         QStringList texts;
-        for (const ClipRef &clip :
-             appContext().clipBoardProvider().clips(ClipBoardProvider::Section::All))
+        for (const ClipRef &clip : host.session().clips().clips(ClipBoardProvider::Section::All))
             texts << clip->content.value_or(QString());
         return texts;
     };

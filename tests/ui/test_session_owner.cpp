@@ -2,14 +2,18 @@
 // channel is closed, the clip stores are empty and the account pages are shown; moving between
 // sections never reconnects; closing and second starts reach the window they should.
 #include "account_host.h"
+#include "core/process_exit.h"
 
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "entry/my_app.h"
+#include "flows/session_refusals.h"
+#include "flows/user_session.h"
 #include "platform/single_instance.h"
-#include "screens/auth/account_request.h"
 #include "platform/system_tray.h"
+#include "screens/auth/account_request.h"
+#include "screens/home/settings/screen_settings_menu.h"
 #include "platform/window_manager.h"
 #include "services/api_service.h"
 #include "services/preference_store.h"
@@ -17,6 +21,7 @@
 #include "services/socket_service.h"
 #include "support/run_task.h"
 #include "widgets/custom_dialog.h"
+#include "widgets/form_fields.h"
 
 #include <QMenu>
 #include <QSettings>
@@ -44,10 +49,13 @@ class SessionOwnerTest : public testing::Test {
         auto *frame = qobject_cast<ScreenNavigation *>(host.waitForMainFrame());
         EXPECT_TRUE(frame);
         EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections() == 1; }, 10000));
-        ClipBoardProvider &clips = appContext().clipBoardProvider();
+        signedInSession = host.root->session();
+        EXPECT_TRUE(signedInSession);
+        if (!signedInSession) return frame;
+        ClipBoardProvider &clips = signedInSession->clips();
         EXPECT_TRUE(QTest::qWaitFor([&] { return clips.allClips().size() == 3; }, 10000));
         if (!clips.allClips().isEmpty())
-            appContext().clipEditorProvider().setClip(clips.allClips().front());
+            signedInSession->editor().setClip(clips.allClips().front());
         return frame;
     }
 
@@ -74,13 +82,14 @@ class SessionOwnerTest : public testing::Test {
         EXPECT_FALSE(PreferenceStore::get(QStringLiteral("is_authenticated")).has_value());
         EXPECT_EQ(SocketService::instance().socket(), nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections() == 0; }, 10000));
-        EXPECT_TRUE(appContext().clipBoardProvider().allClips().isEmpty());
-        EXPECT_TRUE(appContext().clipBoardProvider().favClips().isEmpty());
-        EXPECT_EQ(appContext().clipEditorProvider().clip, nullptr);
+        // The session's clip lists and editor end with it.
+        EXPECT_FALSE(host.root->session());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !signedInSession; }));
         EXPECT_FALSE(host.root->mainFrame());
     }
 
     AccountHost host;
+    QPointer<UserSession> signedInSession;
     qint64 userId = 0;
     std::vector<std::pair<ProcessExit::Mode, int>> exits;
 };
@@ -88,9 +97,22 @@ class SessionOwnerTest : public testing::Test {
 
 TEST_F(SessionOwnerTest, TheSignOutConfirmationEndsOnTheAccountPages) {
     ASSERT_TRUE(signedInFrame());
+    ScreenNavigation *frame = host.root->mainFrame();
+    ASSERT_TRUE(frame);
     QSignalSpy signedOut(&appContext().authProvider(), &AuthProvider::signedOut);
-    CustomDialog *dialog = CustomDialog::open();
-    ASSERT_TRUE(dialog);
+    // Settings, then its sign-out row.
+    QTest::mouseClick(frame->navigationEntry(2), Qt::LeftButton);
+    ScreenSettingsMenu *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<ScreenSettingsMenu *>(frame->middleContent());
+        return menu && menu->isVisible();
+    }));
+    menu->logoutRow()->activate();
+    CustomDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = qobject_cast<CustomDialog *>(host.navigator->top());
+        return dialog != nullptr;
+    }));
     QAbstractButton *confirm = nullptr;
     for (auto *button : dialog->findChildren<QAbstractButton *>())
         if (button->text() == QStringLiteral("Sign Out")) confirm = button;
@@ -114,7 +136,7 @@ TEST_F(SessionOwnerTest, TheDelayedSignOutEndsOnTheAccountPages) {
     ModelClipDetails clip;
     clip.content = QStringLiteral("refused upload");
     runTask(APIService::clipController(clip, QStringLiteral("add")));
-    QTimer &timer = RequestPipeline::delayedSignOutTimer();
+    QTimer &timer = host.root->refusals().delayedSignOut();
     ASSERT_TRUE(timer.isActive());
     EXPECT_TRUE(appContext().authProvider().isAuthenticated) << "not before the delay";
     timer.start(1); // the five seconds, shortened

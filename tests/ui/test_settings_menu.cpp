@@ -7,6 +7,7 @@
 #include "core/build_settings.h"
 #include "data/providers/auth_provider.h"
 #include "data/providers/counter_provider.h"
+#include "flows/user_session.h"
 #include "screens/home/settings/app_settings/screen_app_settings.h"
 #include "screens/home/settings/connectivity/connectivity_view_tab.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
@@ -74,11 +75,11 @@ TEST_F(SettingsMenuTest, EachEntryShowsItsScreenAndIsShownSelected) {
 
     for (const Case &c : cases) {
         const int index = int(c.page);
-        const int countBefore = appContext().counterProvider().clickedCount;
+        const int countBefore = host.client.session().counter().clickedCount;
         host.clickEntry(index);
         EXPECT_EQ(appContext().responsiveUiProvider().settingSubMenuIndex, index) << c.title;
         EXPECT_TRUE(appContext().responsiveUiProvider().isExpanded) << c.title;
-        EXPECT_EQ(appContext().counterProvider().clickedCount - countBefore, c.counted) << c.title;
+        EXPECT_EQ(host.client.session().counter().clickedCount - countBefore, c.counted) << c.title;
         if (*c.screen)
             EXPECT_EQ(host.frame->detailContent()->objectName(), QString::fromLatin1(c.screen))
                 << c.title;

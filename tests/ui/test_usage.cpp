@@ -3,6 +3,7 @@
 #include "settings_test_support.h"
 
 #include "data/providers/clip_board_provider.h"
+#include "flows/user_session.h"
 #include "screens/home/settings/usage/screen_usage.h"
 #include "screens/home/settings/usage/widget_precentage_indicator.h"
 #include "screens/home/settings/usage/widget_usage_button.h"
@@ -46,7 +47,7 @@ class UsageTest : public testing::Test {
     }
 
     ScreenUsage *open() {
-        auto *view = new ScreenUsage;
+        auto *view = new ScreenUsage(client.session().clips());
         client.navigator()->push(view);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }));
         return view;
@@ -79,7 +80,7 @@ class UsageTest : public testing::Test {
 
     // Fills both clip lists of the holder from the service, as the clip lists do.
     void loadClipLists() {
-        ClipBoardProvider &clips = appContext().clipBoardProvider();
+        ClipBoardProvider &clips = client.session().clips();
         const auto load = [](const APIDataResponse &response) {
             QList<ClipRef> list;
             if (response.content && response.content->is_array())
@@ -209,7 +210,7 @@ TEST_F(UsageTest, CountersAreNeverCut) {
     // The detail pane at the smallest window, and maximised.
     for (const int width : {383, 1100}) {
         SCOPED_TRACE(width);
-        ScreenUsage view;
+        ScreenUsage view(client.session().clips());
         view.resize(width, 400);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -227,7 +228,7 @@ TEST_F(UsageTest, CountersAreNeverCut) {
 TEST_F(UsageTest, ClearAllClips) {
     loadClipLists();
     ScreenUsage *view = open();
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = client.session().clips();
     Navigator *navigator = client.navigator();
 
     // Every way out of the confirmation but "Yes" keeps the clips.

@@ -1,8 +1,7 @@
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/task_helpers.h"
 #include "data/providers/clip_board_provider.h"
-#include "data/providers/clip_editor_provider.h"
+#include "flows/user_session.h"
 
 #include <QSignalSpy>
 
@@ -30,18 +29,14 @@ QList<qint64> ids(const QList<ClipRef> &list) {
 
 class ClipBoardProviderTest : public testing::Test {
   protected:
-    void SetUp() override {
-        appContext().resetForTests();
-        appContext().registerHolders(false);
-    }
-    void TearDown() override { appContext().resetForTests(); }
-
     // 1, 2, 3 listed; 2 is also a favourite (the same record).
     void fill() {
         provider.addAllClips({clip(1), clip(2, true), clip(3)}, QStringLiteral("All"));
         provider.addAllClips({provider.allClips()[1]}, QStringLiteral("Fav"));
     }
-    ClipBoardProvider provider;
+    // The lists as a session holds them, wired to its editor.
+    UserSession session;
+    ClipBoardProvider &provider = session.clips();
 };
 } // namespace
 
@@ -103,7 +98,7 @@ TEST_F(ClipBoardProviderTest, PinMovesClipsInAndOutOfFavourites) {
 
 TEST_F(ClipBoardProviderTest, DeleteRemovesFromBothListsOrNothing) {
     fill();
-    QSignalSpy editor(&appContext().clipEditorProvider(), &ClipEditorProvider::changed);
+    QSignalSpy editor(&session.editor(), &ClipEditorProvider::changed);
     provider.deleteClip(event(2, true));
     EXPECT_EQ(ids(provider.allClips()), (QList<qint64>{1, 3}));
     EXPECT_TRUE(provider.favClips().isEmpty());

@@ -1,6 +1,5 @@
 // The capture asks ClipBoardProvider whether a copy is already listed; the holder answers from a
 // set it keeps itself, which must agree with the list after every kind of change.
-#include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
 
 #include <QSet>
@@ -21,12 +20,6 @@ ClipRef clip(qint64 id, const std::optional<QString> &content, bool favourite = 
 
 class TrimmedContentsTest : public testing::Test {
   protected:
-    void SetUp() override {
-        appContext().resetForTests();
-        appContext().registerHolders(false);
-    }
-    void TearDown() override { appContext().resetForTests(); }
-
     // What the list itself says, the slow way.
     bool listed(const QString &text) const {
         for (const ClipRef &c : provider.allClips())

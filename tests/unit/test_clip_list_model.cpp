@@ -1,7 +1,6 @@
 // The list model follows the clip holder row by row with no copy of its own, so it must keep
 // Qt's model contract through every real-time change; the model tester aborts the test process
 // at the first breach.
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_listener.h"
@@ -30,9 +29,7 @@ ClipRef clip(qint64 id, bool favourite = false) {
 } // namespace
 
 TEST(ClipListModelTest, KeepsTheModelContractThroughEveryRealTimeChange) {
-    appContext().resetForTests();
-    appContext().registerHolders(false);
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider clips;
     clips.addAllClips({clip(1), clip(2, true), clip(3)}, QStringLiteral("All"));
     clips.addAllClips({clips.allClips()[1]}, QStringLiteral("Fav"));
 
@@ -55,7 +52,7 @@ TEST(ClipListModelTest, KeepsTheModelContractThroughEveryRealTimeChange) {
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.event.dump());
-        ClipListener::handle(step.event);
+        ClipListener::handle(clips, 0, step.event);
         EXPECT_EQ(all.rowCount(), step.allRows);
         EXPECT_EQ(favourites.rowCount(), step.favRows);
     }
@@ -66,7 +63,6 @@ TEST(ClipListModelTest, KeepsTheModelContractThroughEveryRealTimeChange) {
     EXPECT_EQ(all.rowCount(), 3);
     clips.clearSection(Section::All);
     EXPECT_EQ(all.rowCount(), 0);
-    appContext().resetForTests();
 }
 
 TEST(RecordersTest, KeepOnlyTheRecentPast) {

@@ -1,6 +1,7 @@
 // Copies made by another process on a real X clipboard, seen by the capture of this one.
 #include "core/app_context.h"
 #include "core/task_helpers.h"
+#include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
 #include "screens/home/clip_capture.h"
 #include "services/preference_store.h"
@@ -50,7 +51,8 @@ class X11ClipboardTest : public testing::Test {
         if (!X11Display::skipReason().isEmpty())
             GTEST_SKIP() << X11Display::skipReason().toStdString();
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame);
+        capture =
+            std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, &client.session().clips());
         QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
             startDetached(capture->onClipboardChanged(), "onClipboardChanged");
         });

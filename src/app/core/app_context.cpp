@@ -3,12 +3,8 @@
 #include "core/navigator.h"
 #include "data/providers/auth_provider.h"
 #include "data/providers/auto_copy_provider.h"
-#include "data/providers/clip_board_provider.h"
-#include "data/providers/clip_editor_provider.h"
 #include "data/providers/connectivity_status.h"
-#include "data/providers/counter_provider.h"
 #include "data/providers/responsive_ui_provider.h"
-#include "data/providers/selection_provider.h"
 #include "data/providers/theme_provider.h"
 
 #include <stdexcept>
@@ -17,24 +13,16 @@ struct AppContext::Holders {
     explicit Holders(bool isDarkMode)
         : auth(std::make_unique<AuthProvider>()),
           connectivity(std::make_unique<ConnectivityStatus>()),
-          clipBoard(std::make_unique<ClipBoardProvider>()),
           autoCopy(std::make_unique<AutoCopyProvider>()),
           responsiveUi(std::make_unique<ResponsiveUiProvider>()),
-          theme(std::make_unique<ThemeProvider>(isDarkMode)),
-          clipEditor(std::make_unique<ClipEditorProvider>()),
-          selection(std::make_unique<SelectionProvider>()),
-          counter(std::make_unique<CounterProvider>()) {}
+          theme(std::make_unique<ThemeProvider>(isDarkMode)) {}
 
     // Declared in registration order, so they are also created in it.
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<ConnectivityStatus> connectivity;
-    std::unique_ptr<ClipBoardProvider> clipBoard;
     std::unique_ptr<AutoCopyProvider> autoCopy;
     std::unique_ptr<ResponsiveUiProvider> responsiveUi;
     std::unique_ptr<ThemeProvider> theme;
-    std::unique_ptr<ClipEditorProvider> clipEditor;
-    std::unique_ptr<SelectionProvider> selection;
-    std::unique_ptr<CounterProvider> counter;
 };
 
 AppContext &AppContext::instance() {
@@ -47,22 +35,20 @@ void AppContext::registerHolders(bool isDarkMode) {
     m_holders = std::make_shared<Holders>(isDarkMode);
 }
 
-bool AppContext::hasHolders() const { return bool(m_holders); }
+bool AppContext::hasHolders() const {
+    return bool(m_holders);
+}
 
 #define RELAVO_HOLDER(Type, accessor, member)                                                      \
-    Type &AppContext::accessor() {                                                               \
-        if (!m_holders) throw std::logic_error("state holders are not registered yet");          \
-        return *m_holders->member;                                                               \
+    Type &AppContext::accessor() {                                                                 \
+        if (!m_holders) throw std::logic_error("state holders are not registered yet");            \
+        return *m_holders->member;                                                                 \
     }
 RELAVO_HOLDER(AuthProvider, authProvider, auth)
 RELAVO_HOLDER(ConnectivityStatus, connectivityStatus, connectivity)
-RELAVO_HOLDER(ClipBoardProvider, clipBoardProvider, clipBoard)
 RELAVO_HOLDER(AutoCopyProvider, autoCopyProvider, autoCopy)
 RELAVO_HOLDER(ResponsiveUiProvider, responsiveUiProvider, responsiveUi)
 RELAVO_HOLDER(ThemeProvider, themeProvider, theme)
-RELAVO_HOLDER(ClipEditorProvider, clipEditorProvider, clipEditor)
-RELAVO_HOLDER(SelectionProvider, selectionProvider, selection)
-RELAVO_HOLDER(CounterProvider, counterProvider, counter)
 #undef RELAVO_HOLDER
 
 void AppContext::resetForTests() {

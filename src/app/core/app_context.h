@@ -7,36 +7,29 @@
 
 class AuthProvider;
 class ConnectivityStatus;
-class ClipBoardProvider;
 class AutoCopyProvider;
 class ResponsiveUiProvider;
 class ThemeProvider;
-class ClipEditorProvider;
-class SelectionProvider;
-class CounterProvider;
 #include "core/navigator.h"
 
-// The one application context: the single instance of each state holder and the navigator of
-// the main window, for screens and widgets to find them. Services never reach up through it;
-// the application root hands them what they need.
+// The one application context: the single instance of each process-wide state holder and the
+// navigator of the main window, for screens and widgets to find them. What belongs to a signed-in
+// user lives in the user's session and is handed to the screens that show it. Services never reach
+// up through it; the application root hands them what they need.
 class AppContext {
   public:
     static AppContext &instance();
 
-    // Creates the nine holders in their fixed order; the theme holder takes the dark-mode flag
+    // Creates the five holders in their fixed order; the theme holder takes the dark-mode flag
     // read at start. Holders live until the process ends and are never replaced.
     void registerHolders(bool isDarkMode);
     bool hasHolders() const;
 
     AuthProvider &authProvider();
     ConnectivityStatus &connectivityStatus();
-    ClipBoardProvider &clipBoardProvider();
     AutoCopyProvider &autoCopyProvider();
     ResponsiveUiProvider &responsiveUiProvider();
     ThemeProvider &themeProvider();
-    ClipEditorProvider &clipEditorProvider();
-    SelectionProvider &selectionProvider();
-    CounterProvider &counterProvider();
 
     // The navigator exists once the root has been built.
     Navigator *navigator() const { return m_navigator; }

@@ -3,16 +3,16 @@
 #include "core/app_context.h"
 #include "core/logging.h"
 #include "core/navigator.h"
+#include "core/process_exit.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
-#include "data/providers/clip_board_provider.h"
-#include "data/providers/clip_editor_provider.h"
 #include "data/providers/clip_listener.h"
 #include "entry/auth_checker.h"
 #include "entry/my_app.h"
 #include "entry/splash_screen.h"
+#include "flows/session_refusals.h"
+#include "flows/user_session.h"
 #include "platform/single_instance.h"
-#include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "screens/home/clip_capture.h"
 #include "screens/home/screen_navigation.h"
@@ -36,26 +36,36 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
         .current = [&auth] { return auth.authResponse; },
         .storedAccessToken = [&auth] { return auth.checkUserAccessToken(); },
         .signOut = [&auth](SignOutCause cause) { auth.signOut(cause); },
-        .refused = [&auth] { auth.refuseSession(); },
     });
+    // A refused session shows the splash over the screens; after a sign-out the account pages
+    // are already on their way.
+    m_refusals = new SessionRefusals(
+        [this, &auth] {
+            if (!auth.isAuthenticated) return;
+            if (Navigator *routes = navigator()) routes->push(new SplashScreen);
+        },
+        this);
 
     m_app = new MyApp(window); // owned by the window
 
     connect(&auth, &AuthProvider::signedIn, this, &AppRoot::showChecker);
     connect(&auth, &AuthProvider::signedOut, this, &AppRoot::onSignedOut);
-    connect(&auth, &AuthProvider::sessionRefused, this, [this] {
-        // After a sign-out the account pages are already on their way.
-        if (!appContext().authProvider().isAuthenticated) return;
-        if (Navigator *routes = navigator()) routes->push(new SplashScreen);
-    });
     connect(&SocketService::instance(), &SocketService::clipListenerEvent, this,
-            [](const nlohmann::ordered_json &payload) { ClipListener::handle(payload); });
+            [this](const nlohmann::ordered_json &payload) {
+                // Events that arrive after the session ended have no lists to change.
+                if (!m_session) return;
+                const auto &signedIn = appContext().authProvider().authResponse;
+                const qint64 userId =
+                    signedIn && signedIn->user ? signedIn->user->id.value_or(0) : 0;
+                ClipListener::handle(m_session->clips(), userId, payload);
+            });
     connect(&SocketService::instance(), &SocketService::reconnected, this,
             [this] { startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages")); });
 
     // Copies that waited for the service go out as soon as it answers anything.
     ClipOutbox &outbox = ClipOutbox::instance();
-    outbox.setNewestKnownClip([] { return appContext().clipBoardProvider().newestClipId(); });
+    outbox.setNewestKnownClip(
+        [this] { return m_session ? m_session->clips().newestClipId() : qint64(0); });
     connect(&outbox, &ClipOutbox::dropped, this, [](const QString &text) {
         const QString start = text.simplified();
         Utils::showDefaultAlert(
@@ -64,8 +74,8 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
                 .arg(start.size() > 40 ? start.left(40) + QChar(0x2026) : start));
     });
     connect(&outbox, &ClipOutbox::delivered, this,
-            [](const ModelClipDetails &clip, const APIDataResponse &response) {
-                ClipCapture::onUploaded(clip, response);
+            [this](const ModelClipDetails &clip, const APIDataResponse &response) {
+                ClipCapture::onUploaded(clip, response, m_session ? &m_session->clips() : nullptr);
             });
     // Their announcements may have reached nobody: the channel was down, or up but not yet
     // registered at the service. The first pages are asked for once the channel is up.
@@ -108,6 +118,26 @@ void AppRoot::startTray() {
     startDetached(m_app->initSystemTray(), QStringLiteral("initSystemTray"));
 }
 
+UserSession *AppRoot::session() const {
+    return m_session;
+}
+
+UserSession &AppRoot::beginSession() {
+    if (!m_session) {
+        m_session = new UserSession(this);
+        if (m_app) m_app->trayCapture().setListedClips(&m_session->clips());
+    }
+    return *m_session;
+}
+
+void AppRoot::endSession() {
+    if (m_app) m_app->trayCapture().setListedClips(nullptr);
+    // The routes that showed the session go with the next turn of the event loop; the session
+    // goes after them, so none of their last handlers finds it missing.
+    if (m_session) m_session.data()->deleteLater();
+    m_session = nullptr;
+}
+
 MyApp &AppRoot::app() const {
     return *m_app;
 }
@@ -127,7 +157,8 @@ ScreenNavigation *AppRoot::mainFrame() const {
 void AppRoot::showChecker() {
     Navigator *routes = navigator();
     if (!routes) return;
-    auto *checker = new AuthChecker;
+    auto *checker = new AuthChecker(
+        [this](QWidget *parent) { return new ScreenNavigation(beginSession(), parent); });
     m_checker = checker;
     connect(checker, &AuthChecker::mainFrameShown, this, [this] {
         SocketService &channel = SocketService::instance();
@@ -185,30 +216,29 @@ QCoro::Task<> AppRoot::reloadFirstPages() {
     QPointer<AppRoot> self = this;
     const quint64 session = m_sessionGeneration;
     const APIDataResponse all = co_await APIService::getClips(0, QString());
-    if (!self || session != m_sessionGeneration) co_return;
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
-    if (all.isSuccess())
+    if (!self || session != m_sessionGeneration || !m_session) co_return;
+    if (all.isSuccess()) {
+        ClipBoardProvider &clips = m_session->clips();
         clips.addAllClips(withFirstPage(clips.allClips(), clipsOf(all)), QStringLiteral("All"));
+    }
     const APIDataResponse favourites = co_await APIService::getFavouritesClips(0, QString());
-    if (!self || session != m_sessionGeneration) co_return;
-    if (favourites.isSuccess())
+    if (!self || session != m_sessionGeneration || !m_session) co_return;
+    if (favourites.isSuccess()) {
+        ClipBoardProvider &clips = m_session->clips();
         clips.addAllClips(withFirstPage(clips.favClips(), clipsOf(favourites)),
                           QStringLiteral("Fav"));
+    }
 }
 
 void AppRoot::onSignedOut(SignOutCause cause) {
     qCInfo(lcApp) << "signed out, cause" << int(cause);
     ++m_sessionGeneration;
     m_reloadWhenUp = false;
-    RequestPipeline::delayedSignOutTimer().stop();
+    m_refusals->delayedSignOut().stop();
     SocketService::instance().close();
     ClipOutbox::instance().clear();
-    appContext().clipBoardProvider().setAllClipsDataToDefault();
-    ClipEditorProvider &editor = appContext().clipEditorProvider();
-    editor.setClipHide(false);
-    editor.setIsUnlockedClipText(QString());
-    editor.setClipMethodToInitial();
     showChecker();
+    endSession();
 }
 
 void AppRoot::onCloseRequested() {

@@ -11,7 +11,9 @@ class MyApp;
 class Navigator;
 class QWidget;
 class ScreenNavigation;
+class SessionRefusals;
 class SingleInstance;
+class UserSession;
 
 // The composition root: it creates the state holders, hands the service layer what it needs of
 // the session, builds the root view in the main window and wires the rest together. Lower
@@ -33,6 +35,14 @@ class AppRoot : public QObject {
     // as a diagnostic line and the window comes to the front.
     static void listenForSecondStarts(SingleInstance &instance);
 
+    // The signed-in user's session, if one has begun.
+    UserSession *session() const;
+    // Begins the user's session (once per sign-in or restored session) and returns it.
+    UserSession &beginSession();
+
+    // The answers to a refused session, and the pending sign-out after a refused upload.
+    SessionRefusals &refusals() const { return *m_refusals; }
+
     MyApp &app() const;
     Navigator *navigator() const;
     // The latest session checker and the main frame it shows to a signed-in user, if any.
@@ -42,6 +52,8 @@ class AppRoot : public QObject {
   private:
     void showChecker();
     void onSignedOut(SignOutCause cause);
+    // Ends the user's session once the screens that show it have gone.
+    void endSession();
     void onCloseRequested();
     // After the real-time channel comes back: the first page of both lists from the service.
     QCoro::Task<> reloadFirstPages();
@@ -49,6 +61,8 @@ class AppRoot : public QObject {
     // Owned by the window, which may go first (tests tear the window down before the root).
     QPointer<MyApp> m_app;
     QPointer<AuthChecker> m_checker;
+    QPointer<UserSession> m_session;
+    SessionRefusals *m_refusals = nullptr;
     // Raised at every sign-out, so that an answer for the old session is not shown in the next.
     quint64 m_sessionGeneration = 0;
     // A waiting copy reached the service while the channel was down: its announcement was missed.

@@ -14,8 +14,9 @@
 
 #include <QTimer>
 
-AuthChecker::AuthChecker(QWidget *parent)
-    : QWidget(parent), m_authProvider(appContext().authProvider()) {
+AuthChecker::AuthChecker(MainFrameFactory makeMainFrame, QWidget *parent)
+    : QWidget(parent), m_authProvider(appContext().authProvider()),
+      m_makeMainFrame(std::move(makeMainFrame)) {
     setObjectName(QStringLiteral("AuthChecker"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +47,7 @@ void AuthChecker::bootstrap() {
 void AuthChecker::build() {
     if (m_authProvider.isAuthenticated && tokenVerified) {
         if (m_mainFrame) return;
-        auto *frame = new ScreenNavigation(this);
+        ScreenNavigation *frame = m_makeMainFrame(this);
         m_mainFrame = frame;
         m_stack->addWidget(frame);
         m_stack->setCurrentWidget(frame);

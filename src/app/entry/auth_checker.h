@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 class AuthProvider;
 class ScreenNavigation;
 class SplashScreen;
@@ -19,7 +21,10 @@ class SplashScreen;
 class AuthChecker : public QWidget {
     Q_OBJECT
   public:
-    explicit AuthChecker(QWidget *parent = nullptr);
+    // Makes the main frame once the token is confirmed; the root hands it the user's session.
+    using MainFrameFactory = std::function<ScreenNavigation *(QWidget *parent)>;
+
+    explicit AuthChecker(MainFrameFactory makeMainFrame, QWidget *parent = nullptr);
 
     bool tokenVerified = false;
     bool updateAvailable = false;
@@ -46,6 +51,7 @@ class AuthChecker : public QWidget {
     void finishChecks();
 
     AuthProvider &m_authProvider;
+    MainFrameFactory m_makeMainFrame;
     QStackedLayout *m_stack = nullptr;
     QPointer<SplashScreen> m_splash;
     QPointer<ScreenNavigation> m_mainFrame;

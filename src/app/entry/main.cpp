@@ -2,6 +2,7 @@
 
 #include "core/assets.h"
 #include "core/logging.h"
+#include "core/window_sizes.h"
 #include "entry/app_root.h"
 #include "platform/desktop_notifications.h"
 #include "platform/heap_trim.h"
@@ -16,12 +17,6 @@
 
 #include <QApplication>
 #include <QTimer>
-
-namespace {
-constexpr QSize initialWindowSize(770, 550);
-constexpr QSize minimumWindowSize(700, 400);
-
-} // namespace
 
 std::optional<int> app::startUp(const QStringList &arguments) {
     // 2. Window management: the main window exists, hidden, from here on.
@@ -42,8 +37,8 @@ std::optional<int> app::startUp(const QStringList &arguments) {
 
     // 7. Window limits and size.
     windowManager.setMaximumSize(QSize(-1, -1));
-    windowManager.setMinimumSize(minimumWindowSize);
-    windowManager.setSize(initialWindowSize);
+    windowManager.setMinimumSize(WindowSizes::minimum);
+    windowManager.setSize(WindowSizes::initial);
 
     // 8. Start at login.
     LaunchAtStartup::setup(QStringLiteral("Relavo"), QApplication::applicationFilePath());

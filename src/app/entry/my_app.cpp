@@ -5,6 +5,7 @@
 #include "data/providers/theme_provider.h"
 #include "core/assets.h"
 #include "core/logging.h"
+#include "core/process_exit.h"
 #include "core/task_helpers.h"
 #include "platform/desktop_notifications.h"
 #include "platform/system_tray.h"
@@ -34,7 +35,7 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     appContext().setNavigator(m_navigator);
     ButtonKeys::install();
     m_tray = new SystemTray(this);
-    m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, this);
+    m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, nullptr, this);
 
     // The whole frame follows the theme holder.
     connect(&appContext().themeProvider(), &ThemeProvider::changed, this, &MyApp::build);

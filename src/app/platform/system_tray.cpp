@@ -2,13 +2,9 @@
 
 #include "core/logging.h"
 
-#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
-
-#include <cstdio>
-#include <cstdlib>
 
 SystemTray::SystemTray(QObject *parent) : QObject(parent) {}
 
@@ -71,28 +67,4 @@ void SystemTray::setContextMenu(QMenu *menu) {
     m_menu = menu;
     // Qt opens an attached menu on a right click by itself.
     if (m_icon) m_icon->setContextMenu(menu);
-}
-
-namespace {
-ProcessExit::Handler &exitHandler() {
-    static ProcessExit::Handler handler;
-    return handler;
-}
-} // namespace
-
-void ProcessExit::setHandlerForTests(Handler handler) {
-    exitHandler() = std::move(handler);
-}
-
-void ProcessExit::end(Mode mode, int status) {
-    if (auto &handler = exitHandler()) {
-        handler(mode, status);
-        return;
-    }
-    if (mode == Mode::Orderly) {
-        QCoreApplication::exit(status);
-        return;
-    }
-    std::fflush(nullptr);
-    std::_Exit(status);
 }

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class QSystemTrayIcon;
 
 // The icon in the notification area with its menu. Where the platform has no tray (a desktop
@@ -48,15 +46,3 @@ class SystemTray : public QObject {
     QString m_title;
     QString m_toolTip;
 };
-
-// Ending the process. Replaceable so tests can watch an exit without ending themselves.
-namespace ProcessExit {
-enum class Mode {
-    Immediate, // at once: nothing is saved, signed out or disconnected first
-    Orderly,   // the event loop ends and the program returns normally
-};
-void end(Mode mode, int status);
-using Handler = std::function<void(Mode mode, int status)>;
-// An empty handler puts the real exit back.
-void setHandlerForTests(Handler handler);
-} // namespace ProcessExit

@@ -36,10 +36,6 @@ using Json = nlohmann::ordered_json;
 namespace RequestPipeline {
 namespace {
 
-constexpr auto signOutDelay = std::chrono::seconds(5);
-const QString signOutWarning = QStringLiteral(
-    "The application will sign out in 5 seconds, so please make sure to copy your entered data!");
-
 // A fault of the exchange itself. Its text goes into fault reports, so it names the kind of
 // failure and never the address: the query carries the service token, e-mail addresses and
 // search texts.
@@ -344,39 +340,6 @@ QCoro::Task<APIDataResponse> decodeEnvelope(Answer answer) {
     co_return std::move(decoded->envelope);
 }
 
-void signOutNow() {
-    Utils::showDefaultAlert(unauthorizedText);
-    startSignOut(SignOutCause::Unauthorized);
-}
-
-void react(const Operation &operation) {
-    switch (operation.unauthorized) {
-    case Unauthorized::Splash:
-        Utils::showDefaultAlert(operation.unauthorizedAlert);
-        Session::refused();
-        break;
-    case Unauthorized::SignOut:
-        signOutNow();
-        break;
-    case Unauthorized::SignOutAndSplash:
-        signOutNow();
-        Session::refused();
-        break;
-    case Unauthorized::DelayedSignOut:
-        Utils::showDefaultAlert(signOutWarning);
-        // One pending sign-out at a time: uploads refused together end the session once, five
-        // seconds after the first refusal.
-        if (!delayedSignOutTimer().isActive())
-            delayedSignOutTimer().start(std::chrono::milliseconds(signOutDelay));
-        break;
-    case Unauthorized::AlertOnly:
-        Utils::showDefaultAlert(operation.unauthorizedAlert);
-        break;
-    case Unauthorized::Silent:
-        break;
-    }
-}
-
 void handleOk(const Operation &operation, const APIDataResponse &result) {
     if (operation.failAlert && result.isFail() &&
         !(result.message && operation.unshownMessages.contains(*result.message)))
@@ -438,7 +401,8 @@ QCoro::Task<Delivery> deliver(Operation operation) {
             result = co_await decodeEnvelope(answer);
             handleOk(operation, result);
         } else if (answer.status == 401) {
-            react(operation);
+            emit Refusals::instance().unauthorized(operation.unauthorized,
+                                                   operation.unauthorizedAlert);
         } else if (operation.otherStatus == OtherStatus::AlertMessage) {
             result = co_await decodeEnvelope(answer);
             Utils::showDefaultAlert(result.message);
@@ -509,14 +473,9 @@ void setMaxAnswerBytesForTests(qint64 bytes) {
     maxAnswerBytes() = bytes > 0 ? bytes : defaultMaxAnswerBytes;
 }
 
-QTimer &delayedSignOutTimer() {
-    static QTimer *timer = [] {
-        auto *created = new QTimer(QCoreApplication::instance());
-        created->setSingleShot(true);
-        QObject::connect(created, &QTimer::timeout, created, [] { signOutNow(); });
-        return created;
-    }();
-    return *timer;
+Refusals &Refusals::instance() {
+    static Refusals refusals;
+    return refusals;
 }
 
 int requestsInFlight() {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QCoro/QCoroTask>
@@ -15,8 +16,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-
-class QTimer;
 
 // The one shape every REST operation shares: connectivity check, address, header set, one
 // request, the envelope, the three status classes (200, 401, any other) and the catch-all that
@@ -146,11 +145,22 @@ QString sessionEmail();
 // Ends the session; a fault in it goes through the failure pattern instead of the caller.
 void startSignOut(SignOutCause cause = SignOutCause::Unauthorized);
 
+// Where the pipeline says that the service refused the session; what follows is up to whoever
+// owns the session.
+class Refusals : public QObject {
+    Q_OBJECT
+  public:
+    static Refusals &instance();
+
+  signals:
+    // An answer 401 to an operation that asks for `reaction`; `alert` is its 401 text.
+    void unauthorized(RequestPipeline::Unauthorized reaction, const QString &alert);
+};
+
 // Test-only hooks.
 void setTransferTimeoutForTests(std::chrono::milliseconds timeout);
 // The largest answer accepted; 0 restores the built-in limit.
 void setMaxAnswerBytesForTests(qint64 bytes);
-QTimer &delayedSignOutTimer();
 int requestsInFlight();
 
 } // namespace RequestPipeline

@@ -22,7 +22,3 @@ QString Session::storedAccessToken() {
 void Session::signOut(SignOutCause cause) {
     if (installed().signOut) installed().signOut(cause);
 }
-
-void Session::refused() {
-    if (installed().refused) installed().refused();
-}

@@ -29,8 +29,6 @@ struct SessionAccess {
     std::function<QString()> storedAccessToken;
     // Ends the session; may throw like the stores underneath.
     std::function<void(SignOutCause)> signOut;
-    // The service refused the session without ending it: the splash goes over the screens.
-    std::function<void()> refused;
 };
 
 namespace Session {
@@ -39,5 +37,4 @@ void install(SessionAccess access);
 std::optional<ModelAuthResponse> current();
 QString storedAccessToken();
 void signOut(SignOutCause cause);
-void refused();
 } // namespace Session

@@ -1,8 +1,6 @@
 #include "utils/styles.h"
 
 // The theme in force is the theme holder's; the context owns it.
-#include "core/app_context.h"
-#include "data/providers/theme_provider.h"
 
 QFont TextStyle::font() const {
     QFont result(family);
@@ -132,13 +130,23 @@ const ThemeData &Styles::darkTheme() {
     return theme;
 }
 
+namespace {
+const ThemeData *&themeInForce() {
+    static const ThemeData *theme = nullptr;
+    return theme;
+}
+} // namespace
+
+void Styles::setThemeInForce(const ThemeData *theme) {
+    themeInForce() = theme;
+}
+
 bool Styles::isDarkThemeInForce() {
-    // Before the holders exist (and in widget tests without them) the light theme is in force.
-    return appContext().hasHolders() && appContext().themeProvider().isDark();
+    return &currentTheme() == &darkTheme();
 }
 
 const ThemeData &Styles::currentTheme() {
-    return isDarkThemeInForce() ? darkTheme() : lightTheme();
+    return themeInForce() ? *themeInForce() : lightTheme();
 }
 
 QString Styles::buttonStyle() {

@@ -48,9 +48,11 @@ struct ThemeData {
 namespace Styles {
 const ThemeData &lightTheme();
 const ThemeData &darkTheme();
-// The theme in force (the light one before the holders exist).
+// The theme in force: the one the theme holder has put in force, the light one before and
+// after it.
 const ThemeData &currentTheme();
 bool isDarkThemeInForce();
+void setThemeInForce(const ThemeData *theme);
 
 // Buttons, toasts, focused borders and bars.
 inline const QColor accentGreen{0x7A, 0xCB, 0x00};

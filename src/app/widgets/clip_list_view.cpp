@@ -30,7 +30,7 @@ ClipListView::ClipListView(ClipListModel *model, QWidget *parent)
 void ClipListView::openRow(int row) {
     const ClipRef clip = m_model->clipAt(row);
     if (!clip) return;
-    WidgetClipTile::tap(clip, row);
+    emit clipOpened(clip, row);
 }
 
 void ClipListView::setPressed(const QModelIndex &index) {

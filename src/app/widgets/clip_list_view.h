@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/model_clip_details.h"
+
 #include <QListView>
 
 class ClipListModel;
@@ -15,10 +17,12 @@ class ClipListView : public QListView {
     ClipListModel *clipModel() const { return m_model; }
     WidgetClipTile *tile() const { return m_tile; }
 
-    // Runs the tile's tap for a row, as a click or Enter does.
+    // Asks for a row's clip to be opened, as a click or Enter does.
     void openRow(int row);
 
   signals:
+    // The user opened a clip from its tile.
+    void clipOpened(const ClipRef &clip, int row);
     // The wheel or a key pushed on while the list already stood at its very end.
     void pushedPastEnd();
 

@@ -2,8 +2,6 @@
 
 #include "core/app_context.h"
 #include "core/assets.h"
-#include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
 #include "utils/alerts.h"
 #include "utils/styles.h"
 
@@ -16,77 +14,10 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int cornerRadius = 8;
-constexpr int fallbackWindowWidth = 770;
-
 QString cssColor(const QColor &color) {
     return color.name(QColor::HexRgb);
 }
 } // namespace
-
-// --- DialogFrame ---------------------------------------------------------------------------
-
-DialogFrame::DialogFrame(double widthFactor, QWidget *parent)
-    : QWidget(parent), m_widthFactor(widthFactor) {
-    // Painted by us (rounded corners), so the scrim shows through the corners.
-    setAttribute(Qt::WA_TranslucentBackground);
-    // Whatever background an enclosing layer's style sheet hands down stops here: inside the
-    // dialog only our own colours are painted.
-    setStyleSheet(QStringLiteral("background: transparent;"));
-}
-
-int DialogFrame::windowWidth() const {
-    return m_window ? m_window->width() : 0;
-}
-
-int DialogFrame::heightForContentWidth(int width) const {
-    if (!layout()) return QWidget::sizeHint().height();
-    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                         : layout()->totalSizeHint().height();
-}
-
-QSize DialogFrame::sizeHint() const {
-    if (m_widthFactor <= 0) return QWidget::sizeHint();
-    const int base = windowWidth() > 0 ? windowWidth() : fallbackWindowWidth;
-    const int width =
-        qMax(int(base * m_widthFactor), layout() ? layout()->totalMinimumSize().width() : 0);
-    return {width, heightForContentWidth(width)};
-}
-
-QSize DialogFrame::minimumSizeHint() const {
-    return sizeHint();
-}
-
-bool DialogFrame::event(QEvent *event) {
-    if (event->type() == QEvent::ParentChange) followWindow();
-    return QWidget::event(event);
-}
-
-void DialogFrame::followWindow() {
-    QWidget *top = window();
-    if (top == this || top == m_window) return;
-    if (m_window) m_window->removeEventFilter(this);
-    m_window = top;
-    m_window->installEventFilter(this);
-    applyWindowWidth(m_window->width());
-    updateGeometry();
-}
-
-bool DialogFrame::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_window && event->type() == QEvent::Resize) {
-        applyWindowWidth(m_window->width());
-        updateGeometry();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void DialogFrame::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Styles::getDialogBackgroundColor());
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-}
 
 // --- shared parts ------------------------------------------------------------------------------
 
@@ -258,7 +189,7 @@ CustomDialog::CustomDialog(QWidget *parent) : DialogFrame(0.6, parent) {
     connect(cancel, &QPushButton::clicked, this, [] {
         if (Navigator *navigator = appContext().navigator()) navigator->pop();
     });
-    connect(signOut, &QPushButton::clicked, this, &CustomDialog::onSignOut);
+    connect(signOut, &QPushButton::clicked, this, &CustomDialog::signOutConfirmed);
 }
 
 CustomDialog *CustomDialog::open() {
@@ -267,14 +198,4 @@ CustomDialog *CustomDialog::open() {
     auto *dialog = new CustomDialog;
     navigator->push(dialog, routeOptions);
     return dialog;
-}
-
-void CustomDialog::onSignOut() {
-    try {
-        // The application root takes it from here: the dialog goes with the signed-in screens.
-        appContext().authProvider().signOut(SignOutCause::UserRequest);
-    } catch (const std::exception &error) {
-        // The session may be half gone; the dialog stays so that the user can try again.
-        Failure::handle(QStringLiteral("signOut"), error);
-    }
 }

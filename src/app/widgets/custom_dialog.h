@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/navigator.h"
+#include "widgets/dialog_frame.h"
 
 #include <QColor>
 #include <QPointer>
@@ -8,35 +9,6 @@
 
 class QLabel;
 class QPushButton;
-
-// The surface every dialog and prompt of the app shares: centred by the navigator, a fraction of
-// the main window's width wide, the theme's dialog background, rounded corners, no elevation.
-class DialogFrame : public QWidget {
-    Q_OBJECT
-  public:
-    // `widthFactor` of the main window's width; 0 leaves the width to the subclass.
-    explicit DialogFrame(double widthFactor, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-  protected:
-    // The width of the main window, or 0 before the dialog is placed in one.
-    int windowWidth() const;
-    int heightForContentWidth(int width) const;
-    // Called when the dialog lands in a window and whenever that window changes its width.
-    virtual void applyWindowWidth(int width) {}
-
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-  private:
-    void followWindow();
-
-    double m_widthFactor;
-    QPointer<QWidget> m_window;
-};
 
 enum class DialogButtonRole {
     // White with black text: the button that backs out.
@@ -82,8 +54,8 @@ class ClampedTextLabel : public QWidget {
     QColor m_color;
 };
 
-// The sign-out confirmation. Clicking outside it, Escape and "Cancel" close it; "Sign Out" ends
-// the session; the application root then shows the account pages.
+// The sign-out confirmation. Clicking outside it, Escape and "Cancel" close it; "Sign Out" says
+// that the user confirmed.
 class CustomDialog : public DialogFrame {
     Q_OBJECT
   public:
@@ -94,6 +66,7 @@ class CustomDialog : public DialogFrame {
     // Pushes a new confirmation onto the application navigator.
     static CustomDialog *open();
 
-  private:
-    void onSignOut();
+  signals:
+    // "Sign Out" was pressed; whoever opened the confirmation ends the session.
+    void signOutConfirmed();
 };

@@ -1,9 +1,6 @@
 #include "widgets/form_fields.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
-#include "data/providers/counter_provider.h"
-#include "data/providers/responsive_ui_provider.h"
 #include "utils/styles.h"
 #include "widgets/cross_icon.h"
 
@@ -35,8 +32,9 @@ QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePix
     return source;
 }
 
-QPixmap tintedPixmap(const QString &assetPath, const QSize &size, const QColor &color) {
-    QPixmap pixmap = assetPixmap(assetPath, size);
+QPixmap tintedPixmap(const QString &assetPath, const QSize &size, const QColor &color,
+                     qreal devicePixelRatio) {
+    QPixmap pixmap = assetPixmap(assetPath, size, devicePixelRatio);
     if (pixmap.isNull()) return pixmap;
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -564,14 +562,6 @@ WidgetMenuItem::WidgetMenuItem(const QString &title, const QString &iconPath, in
                                bool largeIcon, QWidget *parent)
     : WidgetMenuRow(title, iconPath, largeIcon ? QSize(20, 20) : QSize(15, 15), true, parent),
       m_index(subMenuIndex) {}
-
-void WidgetMenuItem::activate() {
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
-    ui.setSettingSubMenuIndex(m_index);
-    ui.ExpandEditor();
-    if (m_index < 5) appContext().counterProvider().incrementClickedCount();
-    WidgetMenuRow::activate();
-}
 
 QHBoxLayout *FourDigitCode::makeRow(Boxes &boxes, QWidget *parent,
                                     WidgetDigitBox::CodeChanged changed,

@@ -19,8 +19,10 @@ class QToolButton;
 // A field's check: an error text to show under the field, or nothing when it is valid.
 using FieldValidator = std::function<std::optional<QString>(const std::optional<QString> &)>;
 
-// A picture from the assets folder drawn in one colour (icons that follow a grey tint).
-QPixmap tintedPixmap(const QString &assetPath, const QSize &size, const QColor &color);
+// A picture from the assets folder scaled to fit `size` and drawn in one colour (icons that follow
+// a tint), sharp on screens up to `devicePixelRatio`.
+QPixmap tintedPixmap(const QString &assetPath, const QSize &size, const QColor &color,
+                     qreal devicePixelRatio = 2.0);
 // A picture from the assets folder scaled to fit `size`, sharp on high-density screens.
 QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio = 2.0);
 
@@ -227,7 +229,6 @@ class WidgetMenuItem : public WidgetMenuRow {
                    bool largeIcon = false, QWidget *parent = nullptr);
 
     int subMenuIndex() const { return m_index; }
-    void activate() override;
     QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
 
   private:

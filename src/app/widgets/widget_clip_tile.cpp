@@ -1,12 +1,6 @@
 #include "widgets/widget_clip_tile.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
-#include "data/providers/clip_editor_provider.h"
-#include "data/providers/counter_provider.h"
-#include "data/providers/responsive_ui_provider.h"
-#include "data/providers/selection_provider.h"
-#include "data/providers/theme_provider.h"
 #include "utils/styles.h"
 #include "widgets/clip_list_model.h"
 
@@ -44,7 +38,7 @@ QFont font(qreal points, QFont::Weight weight) {
 }
 
 bool isDark() {
-    return appContext().hasHolders() && appContext().themeProvider().isDark();
+    return Styles::isDarkThemeInForce();
 }
 
 const QPixmap &picture(const QString &name, int height) {
@@ -349,16 +343,4 @@ bool WidgetClipTile::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
-}
-
-void WidgetClipTile::tap(const ClipRef &clip, int index) {
-    AppContext &context = appContext();
-    context.counterProvider().incrementClickedCount();
-    ClipEditorProvider &editor = context.clipEditorProvider();
-    editor.setClip(nullptr);
-    context.responsiveUiProvider().ExpandEditor();
-    editor.refreshEditor(false);
-    editor.setClip(clip);
-    editor.setClipHide(clip && clip->isEncrypted.value_or(false));
-    context.selectionProvider().setSelectedClipIndex(index);
 }

@@ -33,10 +33,6 @@ class WidgetClipTile : public QStyledItemDelegate {
     void setPressedIndex(const QModelIndex &index) { m_pressed = index; }
     QModelIndex pressedIndex() const { return m_pressed; }
 
-    // Opening a clip from its tile: the editor drops what it showed, the detail pane opens, and
-    // the tapped clip (hidden while locked) takes its place.
-    static void tap(const ClipRef &clip, int index);
-
     // How many rows keep their laid-out texts: a few screens' worth.
     static constexpr int laidOutLimit = 256;
     int laidOutCount() const { return int(m_laidOut.size()); }

@@ -421,10 +421,6 @@ QString AuthProvider::checkUserAccessToken() {
     return {};
 }
 
-void AuthProvider::refuseSession() {
-    emit sessionRefused();
-}
-
 bool AuthProvider::signOut(SignOutCause cause) {
     LaunchAtStartup::disable();
     // Whatever can be removed is removed; a store that cannot be written is told about below.

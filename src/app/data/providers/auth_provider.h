@@ -57,9 +57,6 @@ class AuthProvider : public ChangeNotifier {
     static inline const QString signOutNotCompleted = QStringLiteral(
         "Sign-out could not be completed: your session could not be removed from this PC.");
 
-    // The service refused the session; says sessionRefused and changes nothing else.
-    void refuseSession();
-
     // Signs in from the sign-in page and acts on the answer: a session is stored (and a fresh
     // session checker takes over), an unverified account is sent to the verification page, and
     // a full device list opens the device manager for the address. Never throws.
@@ -72,8 +69,6 @@ class AuthProvider : public ChangeNotifier {
     // A new sign-in has been stored; a fresh session checker takes over from the account pages.
     void signedIn();
     void signedOut(SignOutCause cause);
-    // The service refused the session without ending it.
-    void sessionRefused();
     // The service refused the sign-in until the address is verified.
     void emailNotVerified();
     // The account has as many devices as its plan allows.

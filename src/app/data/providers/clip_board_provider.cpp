@@ -1,6 +1,5 @@
 #include "data/providers/clip_board_provider.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
 #include "core/task_helpers.h"
 #include "data/providers/clip_editor_provider.h"
@@ -22,12 +21,6 @@ int indexOfMatch(const QList<ClipRef> &list, const ModelClipDetails &clip) {
 bool favouriteOf(const ModelClipDetails &clip) {
     if (!clip.isFavourite) throw std::runtime_error("the clip event has no isFavourite");
     return *clip.isFavourite;
-}
-
-// A reload brings new records of the same clips; the editor must save, favour and delete through
-// the record the lists show, or its changes never reach them.
-void followInEditor(const QList<ClipRef> &list) {
-    if (appContext().hasHolders()) appContext().clipEditorProvider().followRecords(list);
 }
 
 void couldNotFind() {
@@ -101,7 +94,7 @@ void ClipBoardProvider::removeAt(Section section, int index) {
 
 void ClipBoardProvider::addAllClips(const QList<ClipRef> &list, const QString &section) {
     resetList(sectionFrom(section), list);
-    followInEditor(list);
+    emit recordsReloaded(list);
     notifyListeners();
 }
 
@@ -118,7 +111,7 @@ void ClipBoardProvider::addNextPageClipsToAllClips(const QList<ClipRef> &list,
     const Section which = sectionFrom(section);
     for (const ClipRef &clip : list)
         insertAt(which, int(clips(which).size()), clip);
-    followInEditor(list);
+    emit recordsReloaded(list);
     notifyListeners();
 }
 
@@ -162,7 +155,7 @@ void ClipBoardProvider::deleteClip(const ModelClipDetails &clip) {
         if (index < 0) {
             couldNotFind();
         } else {
-            appContext().clipEditorProvider().refreshEditor(true);
+            emit clipDeleted();
             removeAt(Section::All, index);
             const int favIndex = indexOfMatch(m_favClips, clip);
             if (favIndex >= 0) removeAt(Section::Fav, favIndex);
@@ -244,10 +237,10 @@ void ClipBoardProvider::countPaste() {
     ++m_pasteCount;
 }
 
-void Utils::saveLastPastedText(const ModelClipDetails &clip) {
+void Utils::saveLastPastedText(const ModelClipDetails &clip, ClipBoardProvider *clips) {
     const QString content = clip.content.value_or(QString());
     LastPastedText::write(content);
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
-    clips.refreshClips(content);
-    clips.countPaste();
+    if (!clips) return;
+    clips->refreshClips(content);
+    clips->countPaste();
 }

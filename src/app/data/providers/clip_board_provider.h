@@ -63,6 +63,10 @@ class ClipBoardProvider : public ChangeNotifier {
     void clipRemoved(ClipBoardProvider::Section section, int index);
     // A record's fields changed in place (it may be listed in both lists).
     void clipUpdated(const ClipRef &clip);
+    // A list was filled anew with these records.
+    void recordsReloaded(const QList<ClipRef> &records);
+    // A clip is about to be deleted on the word of another device.
+    void clipDeleted();
 
   private:
     QList<ClipRef> &list(Section section) {
@@ -88,6 +92,7 @@ class ClipBoardProvider : public ChangeNotifier {
 };
 
 namespace Utils {
-// Remembers an uploaded clip's text as the last pasted text and tells the lists.
-void saveLastPastedText(const ModelClipDetails &clip);
+// Remembers an uploaded clip's text as the last pasted text and tells the session's lists, if a
+// session is still there to tell.
+void saveLastPastedText(const ModelClipDetails &clip, ClipBoardProvider *clips);
 } // namespace Utils

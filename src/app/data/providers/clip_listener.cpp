@@ -1,29 +1,19 @@
 #include "data/providers/clip_listener.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
 #include "data/providers/clip_board_provider.h"
-#include "data/providers/auth_provider.h"
 #include "services/exception_sending_service.h"
 
-namespace {
-// 0 without a session: no event names user 0.
-qint64 signedInUserId() {
-    const auto &session = appContext().authProvider().authResponse;
-    return session && session->user ? session->user->id.value_or(0) : 0;
-}
-} // namespace
-
-void ClipListener::handle(const nlohmann::ordered_json &payload) {
+void ClipListener::handle(ClipBoardProvider &clips, qint64 signedInUserId,
+                          const nlohmann::ordered_json &payload) {
     try {
         const ModelClipDetails clip = ModelClipDetails::fromJsonFromCapLetters(payload);
-        if (clip.userId && *clip.userId != signedInUserId()) {
+        if (clip.userId && *clip.userId != signedInUserId) {
             // A socket left registered for an earlier account, or a service that sent to the
             // wrong room: either way not this user's clips.
             qCInfo(lcSync) << "skipped a Cliplistener event for another user";
             return;
         }
-        ClipBoardProvider &clips = appContext().clipBoardProvider();
         const QString action = clip.action.value_or(QString());
         qCDebug(lcSync).noquote() << "Cliplistener event:" << action << "clip"
                                   << clip.id.value_or(0);

@@ -5,8 +5,13 @@
 ThemeProvider::ThemeProvider(bool isDarkMode, QObject *parent)
     : ChangeNotifier(parent), isDarkMode(isDarkMode) {}
 
+ThemeProvider::~ThemeProvider() {
+    Styles::setThemeInForce(nullptr);
+}
+
 void ThemeProvider::applyTheme() {
     themeData = isDarkMode ? &Styles::darkTheme() : &Styles::lightTheme();
+    Styles::setThemeInForce(themeData);
 }
 
 bool ThemeProvider::isDark() const {

@@ -8,11 +8,14 @@ class ThemeProvider : public ChangeNotifier {
     Q_OBJECT
   public:
     explicit ThemeProvider(bool isDarkMode, QObject *parent = nullptr);
+    // The light theme is in force again.
+    ~ThemeProvider() override;
 
     const ThemeData *themeData = &Styles::lightTheme();
     bool isDarkMode = false;
 
-    // Picks the theme from isDarkMode; the root calls it on every build. Does not notify.
+    // Picks the theme from isDarkMode and puts it in force; the root calls it on every build.
+    // Does not notify.
     void applyTheme();
     bool isDark() const;
     void toggleThemeMode();

@@ -43,7 +43,8 @@ bool isPending(const QString &text) {
 }
 } // namespace
 
-ClipCapture::ClipCapture(Rules rules, QObject *parent) : QObject(parent), m_rules(rules) {}
+ClipCapture::ClipCapture(Rules rules, ClipBoardProvider *listed, QObject *parent)
+    : QObject(parent), m_rules(rules), m_listed(listed) {}
 
 void ClipCapture::alert(const QString &message) {
     if (m_rules == Rules::Frame)
@@ -52,8 +53,8 @@ void ClipCapture::alert(const QString &message) {
         RootUtils::showDefaultAlert(message);
 }
 
-bool ClipCapture::isSimilarToListedClip(const QString &text) {
-    return appContext().clipBoardProvider().hasTrimmedContent(text);
+bool ClipCapture::isSimilarToListedClip(const QString &text) const {
+    return m_listed && m_listed->hasTrimmedContent(text);
 }
 
 QCoro::Task<> ClipCapture::checkClipBoardStatus() {
@@ -144,6 +145,7 @@ QCoro::Task<> ClipCapture::CallClipContorllerAPI(QString text) {
 
 QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     const Rules rules = m_rules;
+    const QPointer<ClipBoardProvider> listed = m_listed;
     const bool automatic = origin == Origin::Automatic;
     const qint64 copiedAt = ClipOutbox::stamp();
     ModelClipDetails clip;
@@ -209,16 +211,17 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     const APIDataResponse &response = answer.response;
     if (response.isSuccess()) {
         if (const auto stored = APIService::storedClipOf(response)) outbox.noteClip(*stored);
-        onUploaded(clip, response);
+        onUploaded(clip, response, listed.data());
     } else if (response.isFail() && response.message == ServiceTexts::lockedSpace) {
         Utils::callToDisplayWarningMessage(response.message);
     }
 }
 
-void ClipCapture::onUploaded(const ModelClipDetails &clip, const APIDataResponse &response) {
+void ClipCapture::onUploaded(const ModelClipDetails &clip, const APIDataResponse &response,
+                             ClipBoardProvider *listed) {
     SoundController::playSound();
     // Only now: a copy the service never took must not be refused later as already added.
-    Utils::saveLastPastedText(clip);
+    Utils::saveLastPastedText(clip, listed);
     DesktopNotifications::instance().show(QStringLiteral("New Clip Added"),
                                           QStringLiteral("You have successfully added a new clip"));
     if (response.message == ServiceTexts::favouriteNotKept)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/providers/clip_board_provider.h"
 #include "models/api_data_response.h"
 #include "models/model_clip_details.h"
 #include "platform/clipboard_watcher.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QCoro/QCoroTask>
 
 #include <chrono>
@@ -28,7 +30,10 @@ class ClipCapture : public QObject {
     // upload never flashes it and the request never waits for a repaint.
     static constexpr std::chrono::milliseconds overlayDelay{150};
 
-    explicit ClipCapture(Rules rules, QObject *parent = nullptr);
+    // `listed` is the signed-in session's lists, which decide what counts as added already;
+    // without a session nothing does.
+    ClipCapture(Rules rules, ClipBoardProvider *listed, QObject *parent = nullptr);
+    void setListedClips(ClipBoardProvider *listed) { m_listed = listed; }
 
     // The frame's capture state; "stateChanged" asks the frame to redraw.
     bool autoCopyOn = true;
@@ -49,10 +54,12 @@ class ClipCapture : public QObject {
     QCoro::Task<> CallClipContorllerAPI(QString text);
 
     // Whether a text equals (trimmed) the trimmed content of a listed clip.
-    static bool isSimilarToListedClip(const QString &text);
+    bool isSimilarToListedClip(const QString &text) const;
     // What follows the service taking a copied text, whenever it does: the sound, the last
-    // pasted text, the notification and the favourite-limit prompt.
-    static void onUploaded(const ModelClipDetails &clip, const APIDataResponse &response);
+    // pasted text (told to the lists, when a session still has them), the notification and the
+    // favourite-limit prompt.
+    static void onUploaded(const ModelClipDetails &clip, const APIDataResponse &response,
+                           ClipBoardProvider *listed);
 
   signals:
     void stateChanged();
@@ -63,4 +70,5 @@ class ClipCapture : public QObject {
     QCoro::Task<> upload(QString text, Origin origin);
     void alert(const QString &message);
     Rules m_rules;
+    QPointer<ClipBoardProvider> m_listed;
 };

@@ -1,14 +1,14 @@
 #include "screens/home/screen_navigation.h"
 
 #include "core/app_context.h"
-#include "core/assets.h"
 #include "core/logging.h"
+#include "core/process_exit.h"
 #include "core/task_helpers.h"
-#include "data/providers/clip_editor_provider.h"
+#include "core/window_sizes.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
+#include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
-#include "platform/system_tray.h"
 #include "platform/window_manager.h"
 #include "screens/home/clip_capture.h"
 #include "screens/home/clips/clip_list_page.h"
@@ -19,6 +19,7 @@
 #include "services/preference_store.h"
 #include "services/socket_service.h"
 #include "utils/styles.h"
+#include "widgets/form_fields.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,7 +32,6 @@
 namespace {
 const QColor navGrey{0xA4, 0xA1, 0xA1};
 const QColor iconGrey{0x9E, 0x9E, 0x9E};
-constexpr QSize minimumWindowSize(700, 400);
 
 QFont labelFont() {
     QFont font(QStringLiteral("Roboto"));
@@ -59,15 +59,8 @@ QPixmap tintedPicture(const QString &asset, QSize size, const QColor &color, qre
                             .arg(color.rgba())
                             .arg(ratio);
     if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
-    QPixmap source = Assets::pixmap(asset);
-    if (source.isNull()) return {};
-    QPixmap pixmap = source.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    pixmap.setDevicePixelRatio(ratio);
-    {
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(QRect(QPoint(), pixmap.size()), color);
-    }
+    const QPixmap pixmap = tintedPixmap(asset, size, color, ratio);
+    if (pixmap.isNull()) return {};
     made.insert(key, pixmap);
     return pixmap;
 }
@@ -188,8 +181,9 @@ void WidgetAddButton::paintEvent(QPaintEvent *) {
     if (hasFocus()) paintFocusRing(painter, this);
 }
 
-ScreenNavigation::ScreenNavigation(QWidget *parent) : QWidget(parent) {
-    m_capture = new ClipCapture(ClipCapture::Rules::Frame, this);
+ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session) {
+    m_capture = new ClipCapture(ClipCapture::Rules::Frame, &session.clips(), this);
 
     // The columns.
     m_row = new QHBoxLayout(this);
@@ -327,7 +321,7 @@ QCoro::Task<> ScreenNavigation::setWindowSizes() {
     WindowManager &windows = WindowManager::instance();
     const QSize size = windows.getSize();
     windows.setMaximumSize(QSize(-1, -1));
-    windows.setMinimumSize(minimumWindowSize);
+    windows.setMinimumSize(WindowSizes::minimum);
     windows.setSize(size);
     co_return;
 }
@@ -354,7 +348,7 @@ void ScreenNavigation::selectEntry(int index) {
     ui.setSettingMenuIndex(index);
     if (NavSection(index) == NavSection::Settings) ui.setSettingSubMenuIndex(0);
     rebuild();
-    appContext().clipEditorProvider().setClipMethodToInitial();
+    m_session.editor().setClipMethodToInitial();
 }
 
 void ScreenNavigation::scheduleRebuild() {
@@ -408,14 +402,14 @@ void ScreenNavigation::rebuild() {
     // the user moves between the two; the settings menu for the settings.
     if (section == NavSection::Settings) {
         if (m_clipSection || !m_middle) {
-            setMiddle(SettingsScreens::createMenu(m_middleColumn));
+            setMiddle(SettingsScreens::createMenu(m_session, m_middleColumn));
         }
     } else {
         const bool favouritesOnly = section == NavSection::Favourites;
         if (m_clipSection) {
             m_clipSection->setFavouritesOnly(favouritesOnly);
         } else {
-            auto *clips = new ScreenClipSection(favouritesOnly, m_middleColumn);
+            auto *clips = new ScreenClipSection(m_session, favouritesOnly, m_middleColumn);
             m_clipSection = clips;
             setMiddle(clips);
         }
@@ -439,10 +433,10 @@ void ScreenNavigation::rebuild() {
         QWidget *content = nullptr;
         switch (kind.kind) {
         case DetailPane::Kind::Editor:
-            content = new ScreenClipEditor(m_detailColumn);
+            content = new ScreenClipEditor(m_session, m_detailColumn);
             break;
         case DetailPane::Kind::Settings:
-            content = SettingsScreens::createScreen(kind.settingsPage, m_detailColumn);
+            content = SettingsScreens::createScreen(m_session, kind.settingsPage, m_detailColumn);
             break;
         case DetailPane::Kind::Unknown:
         case DetailPane::Kind::UnknownCentred:

@@ -12,6 +12,7 @@ class ClipboardWatcher;
 class QHBoxLayout;
 class QLabel;
 class ScreenClipSection;
+class UserSession;
 
 // One entry of the navigation bar: an icon over its label, grey, or green when selected.
 // Screen readers see a page tab that is selected or not; its action selects it, as a click
@@ -65,7 +66,7 @@ class ScreenNavigation : public QWidget {
     // The detail pane needs at least this window width.
     static constexpr int detailPaneMinimumWidth = 520;
 
-    explicit ScreenNavigation(QWidget *parent = nullptr);
+    explicit ScreenNavigation(UserSession &session, QWidget *parent = nullptr);
     ~ScreenNavigation() override;
 
     ClipCapture &capture() const { return *m_capture; }
@@ -104,6 +105,7 @@ class ScreenNavigation : public QWidget {
     };
     void setDetail(QWidget *content, DetailPane kind);
 
+    UserSession &m_session;
     ClipCapture *m_capture = nullptr;
     ClipboardWatcher *m_watcher = nullptr;
     WidgetAddButton *m_addButton = nullptr;

@@ -7,6 +7,7 @@
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
+#include "flows/user_session.h"
 #include "utils/styles.h"
 #include "widgets/clip_list_model.h"
 #include "widgets/clip_list_view.h"
@@ -44,16 +45,6 @@ constexpr int clipsPerPage = 10;
 constexpr int refreshSide = 40;
 constexpr int refreshGap = 8;
 constexpr int refreshStrip = refreshSide + refreshGap + 4;
-
-QPixmap tinted(const QString &name, QSize size, const QColor &color) {
-    QPixmap source = Assets::pixmap(QStringLiteral("assets/images/") + name);
-    if (source.isNull()) return {};
-    QPixmap pixmap = source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), color);
-    return pixmap;
-}
 
 // Rows added or removed below what is shown (a next page, the loading row under the last tile)
 // must leave the list where it is: the view drops its layout on each such change and lays it out
@@ -96,10 +87,11 @@ class ProgressCircle : public QWidget {
 };
 } // namespace
 
-ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
-    : QWidget(parent), m_section(section) {
+ClipListPage::ClipListPage(UserSession &session, ClipBoardProvider::Section section,
+                           QWidget *parent)
+    : QWidget(parent), m_session(session), m_section(section) {
     AppContext &context = appContext();
-    m_model = new ClipListModel(context.clipBoardProvider(), section, this);
+    m_model = new ClipListModel(session.clips(), section, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 0, refreshStrip);
@@ -127,13 +119,15 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     m_body = new QStackedWidget(this);
     m_spinner = new ProgressCircle(m_body);
     m_list = new ClipListView(m_model, m_body);
+    connect(m_list, &ClipListView::clipOpened, this, &ClipListPage::openClip);
     m_empty = new QWidget(m_body);
     {
         auto *emptyLayout = new QVBoxLayout(m_empty);
         emptyLayout->addStretch(1);
         auto *symbol = new QLabel(m_empty);
         symbol->setAlignment(Qt::AlignCenter);
-        symbol->setPixmap(tinted(QStringLiteral("noClips.png"), QSize(120, 120), emptyGrey));
+        symbol->setPixmap(
+            tintedPixmap(QStringLiteral("assets/images/noClips.png"), QSize(120, 120), emptyGrey));
         emptyLayout->addWidget(symbol);
         auto *text = new QLabel(QStringLiteral("No clips found!"), m_empty);
         text->setAlignment(Qt::AlignCenter);
@@ -179,17 +173,29 @@ ClipListPage::ClipListPage(ClipBoardProvider::Section section, QWidget *parent)
     });
     connect(&context.themeProvider(), &ThemeProvider::changed, this, [this] { rebuild(); });
     // Every change of the collections redraws the list (and runs a requested reload).
-    connect(&context.clipBoardProvider(), &ClipBoardProvider::changed, this, [this] { rebuild(); });
+    connect(&session.clips(), &ClipBoardProvider::changed, this, [this] { rebuild(); });
     // The expand picture shows the pane as it is, however it was opened or closed.
     connect(&context.responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
             [this] { followPane(); });
     // A highlighted row means "this clip is in the editor"; an emptied editor drops it.
-    connect(&context.clipEditorProvider(), &ClipEditorProvider::changed, this,
-            [this] { followEditor(); });
+    connect(&session.editor(), &ClipEditorProvider::changed, this, [this] { followEditor(); });
     expandIcon = context.responsiveUiProvider().isExpanded;
 }
 
 ClipListPage::~ClipListPage() = default;
+
+void ClipListPage::openClip(const ClipRef &clip, int row) {
+    // The editor drops what it showed, the detail pane opens, and the clip (hidden while
+    // locked) takes its place.
+    m_session.counter().incrementClickedCount();
+    ClipEditorProvider &editor = m_session.editor();
+    editor.setClip(nullptr);
+    appContext().responsiveUiProvider().ExpandEditor();
+    editor.refreshEditor(false);
+    editor.setClip(clip);
+    editor.setClipHide(clip && clip->isEncrypted.value_or(false));
+    m_session.selection().setSelectedClipIndex(row);
+}
 
 QString ClipListPage::sectionName() const {
     return m_section == ClipBoardProvider::Section::All ? QStringLiteral("All")
@@ -200,7 +206,7 @@ void ClipListPage::start() {
     // The first page is asked for at once; its answer replaces the collection emptied below,
     // which cannot arrive before this step has run.
     startDetached(fetchPage(), operationName());
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = m_session.clips();
     clips.setAllClipsDataToDefault();
     clips.clearAllClips();
     onStarted();
@@ -215,7 +221,7 @@ ClipListPage::Body ClipListPage::body() const {
 void ClipListPage::rebuild() {
     if (m_rebuilding) return;
     m_rebuilding = true;
-    ClipBoardProvider &clips = appContext().clipBoardProvider();
+    ClipBoardProvider &clips = m_session.clips();
     const bool refresh = m_section == ClipBoardProvider::Section::All ? clips.refreshAllClips()
                                                                       : clips.refreshFavClips();
     if (refresh) {
@@ -244,9 +250,9 @@ void ClipListPage::rebuildChrome() {
     const Chrome chrome{dark, expandIcon};
     if (m_chrome == chrome) return;
     m_chrome = chrome;
-    m_expand->setIcon(
-        tinted(expandIcon ? QStringLiteral("IconExpand.png") : QStringLiteral("IconShrink.png"),
-               QSize(35, 35), Styles::getSettingTextColor()));
+    m_expand->setIcon(tintedPixmap(expandIcon ? QStringLiteral("assets/images/IconExpand.png")
+                                              : QStringLiteral("assets/images/IconShrink.png"),
+                                   QSize(35, 35), Styles::getSettingTextColor()));
     m_refresh->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 8px; }")
             .arg((dark ? darkButtonColor : QColor(Qt::white)).name()));
@@ -274,7 +280,7 @@ QCoro::Task<> ClipListPage::fetchPage() {
                     received.append(
                         std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(element)));
             }
-            ClipBoardProvider &clips = appContext().clipBoardProvider();
+            ClipBoardProvider &clips = m_session.clips();
             if (append) {
                 keepingPosition(m_list,
                                 [&] { clips.addNextPageClipsToAllClips(received, sectionName()); });
@@ -338,7 +344,7 @@ void ClipListPage::fillView() {
 }
 
 void ClipListPage::clearInPlace() {
-    appContext().clipBoardProvider().clearSection(m_section);
+    m_session.clips().clearSection(m_section);
 }
 
 void ClipListPage::_refreshData() {
@@ -364,7 +370,7 @@ void ClipListPage::focusSearch() {
 
 void ClipListPage::onRefresh() {
     onRefreshPressed();
-    appContext().clipBoardProvider().setRefreshStatusOfClipsSetction(sectionName(), true);
+    m_session.clips().setRefreshStatusOfClipsSetction(sectionName(), true);
     // The clip open in the editor keeps its id: the editor goes on saving, favouring and
     // deleting it, and takes up its reloaded record once the first page is in.
 }
@@ -385,7 +391,7 @@ void ClipListPage::followPane() {
 void ClipListPage::followEditor() {
     QItemSelectionModel *selection = m_list->selectionModel();
     if (!selection) return;
-    const ClipRef &held = appContext().clipEditorProvider().clip;
+    const ClipRef &held = m_session.editor().clip;
     if (!held) {
         selection->clearSelection();
         return;
@@ -461,7 +467,7 @@ QCoro::Task<> ClipListPage::deleteListedClip(ClipRef clip) {
         if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Clip Deleted Successfully!"), false);
             // The editor must not keep showing, or save back, a clip that is gone.
-            ClipEditorProvider &editor = appContext().clipEditorProvider();
+            ClipEditorProvider &editor = m_session.editor();
             if (editor.clip == clip) editor.setClip(nullptr);
         }
     } catch (const std::exception &error) {

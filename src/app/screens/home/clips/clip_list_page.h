@@ -15,6 +15,7 @@ class QLineEdit;
 class QStackedWidget;
 class QToolButton;
 class QKeyEvent;
+class UserSession;
 class WidgetSearchTextformField;
 
 // What the all-clips and the favourites lists share: the search row, paging when the list is
@@ -52,9 +53,12 @@ class ClipListPage : public QWidget {
     void focusSearch();
     // What the refresh button does (F5).
     void refresh();
+    // Opens a listed clip in the editor, as a tap on its tile does.
+    void openClip(const ClipRef &clip, int row);
 
   protected:
-    ClipListPage(ClipBoardProvider::Section section, QWidget *parent);
+    ClipListPage(UserSession &session, ClipBoardProvider::Section section, QWidget *parent);
+    UserSession &session() const { return m_session; }
 
     // Fetches the page given by the page counter with the current search text.
     QCoro::Task<> fetchPage();
@@ -86,6 +90,7 @@ class ClipListPage : public QWidget {
     // that cannot scroll never reaches its end.
     void fillView();
 
+    UserSession &m_session;
     ClipBoardProvider::Section m_section;
     quint64 m_latestFetch = 0; // raised by every fetch; older answers are dropped
     ClipListModel *m_model = nullptr;

@@ -1,19 +1,17 @@
 #include "screens/home/clips/screen_all_clips_view.h"
 
-#include "core/app_context.h"
-#include "data/providers/counter_provider.h"
-#include "data/providers/selection_provider.h"
+#include "flows/user_session.h"
 #include "services/api_service.h"
 
-ScreenAllClipsView::ScreenAllClipsView(QWidget *parent)
-    : ClipListPage(ClipBoardProvider::Section::All, parent) {}
+ScreenAllClipsView::ScreenAllClipsView(UserSession &session, QWidget *parent)
+    : ClipListPage(session, ClipBoardProvider::Section::All, parent) {}
 
 QCoro::Task<APIDataResponse> ScreenAllClipsView::callService(int page, QString text) {
     return APIService::getClips(page, std::move(text));
 }
 
 void ScreenAllClipsView::onRefreshPressed() {
-    appContext().counterProvider().incrementClickedCount();
+    session().counter().incrementClickedCount();
 }
 
 void ScreenAllClipsView::clearForSearch() {
@@ -22,5 +20,5 @@ void ScreenAllClipsView::clearForSearch() {
 }
 
 void ScreenAllClipsView::onStarted() {
-    appContext().selectionProvider().setSelectedClipIndex(-1);
+    session().selection().setSelectedClipIndex(-1);
 }

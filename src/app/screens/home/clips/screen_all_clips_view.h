@@ -6,7 +6,7 @@
 class ScreenAllClipsView : public ClipListPage {
     Q_OBJECT
   public:
-    explicit ScreenAllClipsView(QWidget *parent = nullptr);
+    explicit ScreenAllClipsView(UserSession &session, QWidget *parent = nullptr);
 
     QCoro::Task<> callGetClipsAPI() { return fetchPage(); }
 

@@ -2,6 +2,7 @@
 #include "models/service_texts.h"
 
 #include "core/app_context.h"
+#include "flows/user_session.h"
 #include "core/assets.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -95,8 +96,8 @@ qint64 idOf(const ClipRef &clip) {
 }
 } // namespace
 
-ScreenClipEditor::ScreenClipEditor(QWidget *parent)
-    : QWidget(parent), m_editorProvider(&appContext().clipEditorProvider()),
+ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
+    : QWidget(parent), m_session(&session), m_editorProvider(&session.editor()),
       m_uiProvider(&appContext().responsiveUiProvider()) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -417,14 +418,15 @@ void ScreenClipEditor::copyClip() {
     ClipboardWatcher::writeText(text);
     Utils::showDefaultAlert(QStringLiteral("Text copied to clipboard!"), false);
     scheduleRedraw();
-    appContext().counterProvider().incrementClickedCount();
+    if (m_session) m_session->counter().incrementClickedCount();
 }
 
 void ScreenClipEditor::newClip() {
-    ClipEditorProvider &provider = appContext().clipEditorProvider();
+    if (!m_session) return;
+    ClipEditorProvider &provider = m_session->editor();
     provider.setClip(nullptr);
     provider.refreshEditor(true);
-    appContext().counterProvider().incrementClickedCount();
+    m_session->counter().incrementClickedCount();
 }
 
 void ScreenClipEditor::saveClip() {
@@ -478,6 +480,7 @@ ModelClipDetails ScreenClipEditor::_fillClipObj() {
 
 QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
     QPointer<ScreenClipEditor> self = this;
+    const QPointer<UserSession> session = m_session;
     Overlay overlay;
     // What the user typed, to give back if the save fails: a redraw during the wait puts the
     // stored text into the note area.
@@ -488,16 +491,17 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
         const QString noteText = m_note->toPlainText().trimmed();
         const ModelClipDetails clip = _fillClipObj();
         // Written first, so that the clipboard capture does not upload the same text again.
-        if (mode == Mode::Add) Utils::saveLastPastedText(clip);
+        if (mode == Mode::Add)
+            Utils::saveLastPastedText(clip, session ? &session->clips() : nullptr);
         const APIDataResponse response = co_await APIService::clipController(
             clip, mode == Mode::Add ? QStringLiteral("add") : QStringLiteral("edit"));
         if (response.isSuccess()) {
             const bool favouriteRefused = response.message == ServiceTexts::favouriteNotKept;
             if (mode == Mode::Add) {
-                Utils::saveLastPastedText(clip);
+                Utils::saveLastPastedText(clip, session ? &session->clips() : nullptr);
                 overlay.close();
                 Utils::showDefaultAlert(QStringLiteral("New Clip Added!"), false);
-                appContext().clipEditorProvider().setClip(nullptr);
+                if (session) session->editor().setClip(nullptr);
             } else {
                 // The lists and the editor share the record; it takes the change only once the
                 // service has it, so a refused change never looks saved. A locked clip's text
@@ -506,11 +510,13 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
                 ModelClipDetails saved = clip;
                 if (locked) saved.content = listedForm(*clip.content);
                 if (favouriteRefused) saved.isFavourite = false;
-                appContext().clipBoardProvider().applySavedChange(target, saved);
-                // The editor shows a locked clip's unlocked text: it must be the saved one, or
-                // the next save would bring the old text back.
-                ClipEditorProvider &provider = appContext().clipEditorProvider();
-                if (locked && provider.clip == target) provider.unlockedClipText = noteText;
+                if (session) {
+                    session->clips().applySavedChange(target, saved);
+                    // The editor shows a locked clip's unlocked text: it must be the saved one,
+                    // or the next save would bring the old text back.
+                    ClipEditorProvider &provider = session->editor();
+                    if (locked && provider.clip == target) provider.unlockedClipText = noteText;
+                }
                 overlay.close();
                 Utils::showDefaultAlert(QStringLiteral("Clip Updated Successfully!"), false);
                 // The padlock, its tooltip and the favourite mark show the clip as now saved.
@@ -559,6 +565,7 @@ void ScreenClipEditor::_favClip() {
 
 QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
     QPointer<ScreenClipEditor> self = this;
+    const QPointer<UserSession> session = m_session;
     Overlay overlay;
     try {
         const qint64 id = idOf(m_currentClip);
@@ -576,7 +583,7 @@ QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
                     (nowFavourite ? QStringLiteral("added to") : QStringLiteral("removed from")) +
                     QStringLiteral(" the favorite!"),
                 false);
-            appContext().clipEditorProvider().setClip(nullptr);
+            if (session) session->editor().setClip(nullptr);
             ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
             if (nowFavourite && ui.settingMenuIndex == 0)
                 ui.setSettingMenuIndex(1);
@@ -626,7 +633,7 @@ QCoro::Task<> ScreenClipEditor::lockWithTitle() {
     // The flags as the saved clip now has them: a locked clip leaves the editor.
     m_redrawPending = true;
     redrawNow();
-    if (m_locked) appContext().clipEditorProvider().setClip(nullptr);
+    if (m_locked && m_session) m_session->editor().setClip(nullptr);
 }
 
 std::optional<QString> ScreenClipEditor::validatePassword(const QString &text) {
@@ -638,9 +645,9 @@ QCoro::Task<> ScreenClipEditor::unlockClip() {
     QPointer<ScreenClipEditor> self = this;
     if (!m_passwordField->validate()) co_return;
     const ModelClipDetails result = co_await callViewEncryptedClipsAPI();
-    if (!self || !result.id) co_return;
+    if (!self || !result.id || !m_session) co_return;
     scheduleRedraw();
-    ClipEditorProvider &provider = appContext().clipEditorProvider();
+    ClipEditorProvider &provider = m_session->editor();
     provider.setIsUnlockedClipText(result.content.value_or(QString()));
     provider.setClipHide(false);
 }
@@ -688,13 +695,14 @@ void ScreenClipEditor::deleteClip() {
 }
 
 QCoro::Task<> ScreenClipEditor::_callDeleteClipAPI() {
+    const QPointer<UserSession> session = m_session;
     Overlay overlay;
     try {
         const APIDataResponse response = co_await APIService::deleteClip(idOf(m_currentClip));
         overlay.close();
         if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Clip Deleted Successfully!"), false);
-            appContext().clipEditorProvider().setClip(nullptr);
+            if (session) session->editor().setClip(nullptr);
         }
     } catch (const std::exception &error) {
         overlay.close();

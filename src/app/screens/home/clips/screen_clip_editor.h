@@ -13,6 +13,7 @@
 #include <optional>
 
 class ClipEditorProvider;
+class UserSession;
 class ResponsiveUiProvider;
 class QFrame;
 class QLabel;
@@ -36,7 +37,7 @@ class ScreenClipEditor : public QWidget {
     // A new note, or a change of the clip held by the editor.
     enum class Mode { Add, Edit };
 
-    explicit ScreenClipEditor(QWidget *parent = nullptr);
+    explicit ScreenClipEditor(UserSession &session, QWidget *parent = nullptr);
     ~ScreenClipEditor() override;
 
     // Editor state as of the last redraw (and the flag changes since).
@@ -102,6 +103,8 @@ class ScreenClipEditor : public QWidget {
     bool isCovered() const;
     QCoro::Task<> lockWithTitle();
 
+    // Guarded: a save or delete that is answered after the session ended has nothing to update.
+    QPointer<UserSession> m_session;
     QPointer<ClipEditorProvider> m_editorProvider;
     QPointer<ResponsiveUiProvider> m_uiProvider;
 

@@ -5,8 +5,8 @@
 
 #include <QVBoxLayout>
 
-ScreenClipSection::ScreenClipSection(bool favouritesOnly, QWidget *parent)
-    : QWidget(parent), m_favouritesOnly(favouritesOnly) {
+ScreenClipSection::ScreenClipSection(UserSession &session, bool favouritesOnly, QWidget *parent)
+    : QWidget(parent), m_session(session), m_favouritesOnly(favouritesOnly) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setAutoFillBackground(true);
@@ -23,9 +23,9 @@ void ScreenClipSection::setFavouritesOnly(bool favouritesOnly) {
 void ScreenClipSection::showList() {
     if (m_list) delete m_list.data();
     if (m_favouritesOnly)
-        m_list = new ScreenFavClipsView(this);
+        m_list = new ScreenFavClipsView(m_session, this);
     else
-        m_list = new ScreenAllClipsView(this);
+        m_list = new ScreenAllClipsView(m_session, this);
     layout()->addWidget(m_list);
     m_list->start();
 }

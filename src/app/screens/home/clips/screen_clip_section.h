@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class ClipListPage;
+class UserSession;
 
 // The middle column of the clips and favourites sections: one list, all clips, or the favourites
 // when favourites only is set. The list cannot be swiped to the other one. The real-time channel
@@ -11,7 +12,7 @@ class ClipListPage;
 class ScreenClipSection : public QWidget {
     Q_OBJECT
   public:
-    explicit ScreenClipSection(bool favouritesOnly, QWidget *parent = nullptr);
+    ScreenClipSection(UserSession &session, bool favouritesOnly, QWidget *parent = nullptr);
 
     bool favouritesOnly() const { return m_favouritesOnly; }
     // Switching between the two sections keeps this section; the list shown is made anew.
@@ -22,6 +23,7 @@ class ScreenClipSection : public QWidget {
   private:
     void showList();
 
+    UserSession &m_session;
     bool m_favouritesOnly;
     QPointer<ClipListPage> m_list;
 };

@@ -6,7 +6,7 @@
 class ScreenFavClipsView : public ClipListPage {
     Q_OBJECT
   public:
-    explicit ScreenFavClipsView(QWidget *parent = nullptr);
+    explicit ScreenFavClipsView(UserSession &session, QWidget *parent = nullptr);
 
     QCoro::Task<> callGetFavClipsAPI() { return fetchPage(); }
 

@@ -4,6 +4,8 @@
 #include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/task_helpers.h"
+#include "data/providers/auth_provider.h"
+#include "data/providers/counter_provider.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
 #include "screens/home/settings/settings_screens.h"
@@ -39,7 +41,8 @@ QString headingCss() {
 }
 } // namespace
 
-ScreenSettingsMenu::ScreenSettingsMenu(QWidget *parent) : QWidget(parent) {
+ScreenSettingsMenu::ScreenSettingsMenu(CounterProvider &counter, QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("ScreenSettingsMenu"));
     // A short window still reaches the sign-out row.
     QVBoxLayout *layout = SettingsScreenParts::scrollingColumn(this);
@@ -63,10 +66,19 @@ ScreenSettingsMenu::ScreenSettingsMenu(QWidget *parent) : QWidget(parent) {
         auto *item =
             new WidgetMenuItem(QString::fromUtf8(entry.title), QString::fromLatin1(entry.icon),
                                int(entry.page), terms, body);
+        // The detail pane opens on the chosen page.
+        connect(item, &WidgetMenuRow::activated, this, [page = int(entry.page)] {
+            ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+            ui.setSettingSubMenuIndex(page);
+            ui.ExpandEditor();
+        });
         if (terms)
             connect(item, &WidgetMenuRow::activated, this, [] {
                 startDetached(Utils::urlLauncher(termsUrl()), QStringLiteral("urlLauncher"));
             });
+        if (int(entry.page) < 5)
+            connect(item, &WidgetMenuRow::activated, &counter,
+                    [&counter] { counter.incrementClickedCount(); });
         m_entries.append(item);
         layout->addWidget(item);
     }
@@ -105,5 +117,15 @@ void ScreenSettingsMenu::rebuild() {
 
 void ScreenSettingsMenu::onLogout() {
     appContext().responsiveUiProvider().setSettingSubMenuIndex(int(SettingsPage::Profile));
-    CustomDialog::open();
+    CustomDialog *dialog = CustomDialog::open();
+    if (!dialog) return;
+    // The root takes it from there: the dialog goes with the signed-in screens.
+    connect(dialog, &CustomDialog::signOutConfirmed, dialog, [] {
+        try {
+            appContext().authProvider().signOut(SignOutCause::UserRequest);
+        } catch (const std::exception &error) {
+            // The session may be half gone; the dialog stays so that the user can try again.
+            Failure::handle(QStringLiteral("signOut"), error);
+        }
+    });
 }

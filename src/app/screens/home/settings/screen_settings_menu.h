@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class CounterProvider;
 class WidgetMenuItem;
 class WidgetMenuRow;
 
@@ -12,7 +13,8 @@ class WidgetMenuRow;
 class ScreenSettingsMenu : public QWidget {
     Q_OBJECT
   public:
-    explicit ScreenSettingsMenu(QWidget *parent = nullptr);
+    // Choosing one of the first five pages counts as a click in the session's tally.
+    explicit ScreenSettingsMenu(CounterProvider &counter, QWidget *parent = nullptr);
 
     const QList<WidgetMenuItem *> &entries() const { return m_entries; }
     WidgetMenuRow *logoutRow() const { return m_logout; }

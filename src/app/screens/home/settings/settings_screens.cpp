@@ -1,5 +1,7 @@
 #include "screens/home/settings/settings_screens.h"
 
+#include "flows/user_session.h"
+
 #include "screens/home/settings/app_settings/screen_app_settings.h"
 #include "screens/home/settings/connectivity/connectivity_view_tab.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
@@ -19,18 +21,18 @@ QWidget *emptyScreen(const char *name, QWidget *parent) {
 }
 } // namespace
 
-QWidget *SettingsScreens::createMenu(QWidget *parent) {
-    return new ScreenSettingsMenu(parent);
+QWidget *SettingsScreens::createMenu(UserSession &session, QWidget *parent) {
+    return new ScreenSettingsMenu(session.counter(), parent);
 }
 
-QWidget *SettingsScreens::createScreen(int subMenuIndex, QWidget *parent) {
+QWidget *SettingsScreens::createScreen(UserSession &session, int subMenuIndex, QWidget *parent) {
     switch (SettingsPage(subMenuIndex)) {
     case SettingsPage::General:
         return new ScreenAppSettings(parent);
     case SettingsPage::ChangePassword:
         return new ChangePasswordView(parent);
     case SettingsPage::Usage:
-        return new ScreenUsage(parent);
+        return new ScreenUsage(session.clips(), parent);
     case SettingsPage::Devices:
         return new ScreenDevicesView(std::nullopt, parent);
     case SettingsPage::Connectivity:

@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class UserSession;
 
 // The settings section of the main frame: the menu in the middle column and, in the detail
 // pane, the screen the menu has chosen.
@@ -15,7 +16,7 @@ enum class SettingsPage {
 };
 
 namespace SettingsScreens {
-QWidget *createMenu(QWidget *parent);
+QWidget *createMenu(UserSession &session, QWidget *parent);
 // The screen of a sub-menu index; an index outside the menu shows the profile.
-QWidget *createScreen(int subMenuIndex, QWidget *parent);
+QWidget *createScreen(UserSession &session, int subMenuIndex, QWidget *parent);
 } // namespace SettingsScreens

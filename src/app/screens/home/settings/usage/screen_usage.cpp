@@ -51,7 +51,8 @@ QString countText(const std::optional<qint64> &count) {
 }
 } // namespace
 
-ScreenUsage::ScreenUsage(QWidget *parent) : QWidget(parent) {
+ScreenUsage::ScreenUsage(ClipBoardProvider &clips, QWidget *parent)
+    : QWidget(parent), m_clips(&clips) {
     setObjectName(QStringLiteral("ScreenUsage"));
     for (const char *key : {"android", "ios", "windows", "mac", "web"})
         m_platformTable.append({QString::fromLatin1(key), PlatformFigures{}});
@@ -267,6 +268,7 @@ void ScreenUsage::openRemovalConfirmation() {
 
 QCoro::Task<> ScreenUsage::removeAllClips() {
     QPointer<ScreenUsage> self = this;
+    const QPointer<ClipBoardProvider> clips = m_clips;
     QPointer<RemovalConfirmation> confirmation = m_confirmation;
     if (confirmation) confirmation->yesButton()->setEnabled(false);
     const APIDataResponse response = co_await APIService::clearClips();
@@ -275,7 +277,7 @@ QCoro::Task<> ScreenUsage::removeAllClips() {
     if (confirmation && navigator && navigator->top() == confirmation) navigator->pop();
     if (response.message != QStringLiteral("success")) co_return;
     // The lists follow at once; the real-time channel will say the same a moment later.
-    appContext().clipBoardProvider().clearAllClips();
+    if (clips) clips->clearAllClips();
     if (!self) co_return;
     const bool loaded = co_await callGetStatistipAPI();
     if (!self || !loaded) co_return;

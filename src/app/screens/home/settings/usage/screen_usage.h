@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class ClipBoardProvider;
 class LoadingSpinner;
 class QPushButton;
 class QStackedLayout;
@@ -33,7 +34,8 @@ class ScreenUsage : public QWidget {
         double percentage = 0.0;
     };
 
-    explicit ScreenUsage(QWidget *parent = nullptr);
+    // `clips` are the session's lists, emptied at once when the user removes all clips.
+    explicit ScreenUsage(ClipBoardProvider &clips, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_isBusy; }
     // No figures could be loaded: the screen says so and offers "Retry" instead of showing
@@ -64,6 +66,7 @@ class ScreenUsage : public QWidget {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    QPointer<ClipBoardProvider> m_clips;
     void setBusy(bool busy);
     void showBody();
     // Three counters side by side where they fit, one under the other where they do not.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/providers/clip_board_provider.h"
+#include "data/providers/clip_editor_provider.h"
+#include "data/providers/counter_provider.h"
+#include "data/providers/selection_provider.h"
+
+#include <QObject>
+
+// What exists only while a user is signed in: the clip lists, the clip shown in the editor, the
+// selection and the click tally. The root begins one when a session is signed in or restored
+// and ends it at sign-out, so nothing of one user's clips can outlive the session into the next.
+// The screens of the main frame are handed the session they show.
+class UserSession : public QObject {
+    Q_OBJECT
+  public:
+    explicit UserSession(QObject *parent = nullptr);
+
+    ClipBoardProvider &clips() { return m_clips; }
+    ClipEditorProvider &editor() { return m_editor; }
+    SelectionProvider &selection() { return m_selection; }
+    CounterProvider &counter() { return m_counter; }
+
+  private:
+    ClipBoardProvider m_clips;
+    ClipEditorProvider m_editor;
+    SelectionProvider m_selection;
+    CounterProvider m_counter;
+};
