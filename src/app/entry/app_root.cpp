@@ -183,15 +183,6 @@ void AppRoot::showChecker() {
 }
 
 namespace {
-QList<ClipRef> clipsOf(const APIDataResponse &response) {
-    QList<ClipRef> clips;
-    if (response.content && response.content->is_array()) {
-        for (const auto &element : *response.content)
-            clips.append(std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(element)));
-    }
-    return clips;
-}
-
 // The fresh first page, followed by what the list had loaded beyond it (later pages the user
 // scrolled to), so that the list's own paging carries on where it was.
 QList<ClipRef> withFirstPage(const QList<ClipRef> &shown, const QList<ClipRef> &firstPage) {
@@ -219,13 +210,14 @@ QCoro::Task<> AppRoot::reloadFirstPages() {
     if (!self || session != m_sessionGeneration || !m_session) co_return;
     if (all.isSuccess()) {
         ClipBoardProvider &clips = m_session->clips();
-        clips.addAllClips(withFirstPage(clips.allClips(), clipsOf(all)), QStringLiteral("All"));
+        clips.addAllClips(withFirstPage(clips.allClips(), APIService::clipsOf(all)),
+                          QStringLiteral("All"));
     }
     const APIDataResponse favourites = co_await APIService::getFavouritesClips(0, QString());
     if (!self || session != m_sessionGeneration || !m_session) co_return;
     if (favourites.isSuccess()) {
         ClipBoardProvider &clips = m_session->clips();
-        clips.addAllClips(withFirstPage(clips.favClips(), clipsOf(favourites)),
+        clips.addAllClips(withFirstPage(clips.favClips(), APIService::clipsOf(favourites)),
                           QStringLiteral("Fav"));
     }
 }

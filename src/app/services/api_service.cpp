@@ -156,6 +156,14 @@ APIService::ClipUpload::Outcome APIService::ClipUpload::outcome() const {
     return Outcome::Refused;
 }
 
+QList<ClipRef> APIService::clipsOf(const APIDataResponse &response) {
+    QList<ClipRef> clips;
+    if (!response.content || !response.content->is_array()) return clips;
+    for (const Json &element : *response.content)
+        clips.append(std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(element)));
+    return clips;
+}
+
 std::optional<qint64> APIService::storedClipOf(const APIDataResponse &response) {
     if (!response.content || !response.content->is_object()) return std::nullopt;
     const auto id = response.content->find("id");

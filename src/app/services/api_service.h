@@ -66,6 +66,9 @@ class APIService {
     // Ten clips of page nextPage (from 0) whose text contains search ("" for all).
     static QCoro::Task<APIDataResponse> getClips(int nextPage, QString search);
     static QCoro::Task<APIDataResponse> getFavouritesClips(int nextPage, QString search);
+    // The clips of a page's answer, in its order; none when it holds no list. Throws when a
+    // record cannot be read.
+    static QList<ClipRef> clipsOf(const APIDataResponse &response);
     // The hidden text of a locked clip; the typed password goes only in "PasswordToken".
     static QCoro::Task<APIDataResponse> viewLockedClip(QString password, qint64 id);
     // Toggles the favourite mark.

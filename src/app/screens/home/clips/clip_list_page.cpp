@@ -274,12 +274,7 @@ QCoro::Task<> ClipListPage::fetchPage() {
         const APIDataResponse response = co_await callService(page, text);
         if (!self || fetch != m_latestFetch) co_return;
         if (response.isSuccess()) {
-            QList<ClipRef> received;
-            if (response.content && response.content->is_array()) {
-                for (const auto &element : *response.content)
-                    received.append(
-                        std::make_shared<ModelClipDetails>(ModelClipDetails::fromJson(element)));
-            }
+            const QList<ClipRef> received = APIService::clipsOf(response);
             ClipBoardProvider &clips = m_session.clips();
             if (append) {
                 keepingPosition(m_list,
