@@ -7,6 +7,7 @@
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/responsive_ui_provider.h"
+#include "data/providers/theme_provider.h"
 #include "entry/my_app.h"
 #include "flows/session_refusals.h"
 #include "flows/user_session.h"
@@ -20,6 +21,7 @@
 #include "services/request_pipeline.h"
 #include "services/socket_service.h"
 #include "support/run_task.h"
+#include "utils/styles.h"
 #include "widgets/custom_dialog.h"
 #include "widgets/form_fields.h"
 
@@ -99,6 +101,10 @@ TEST_F(SessionOwnerTest, TheSignOutConfirmationEndsOnTheAccountPages) {
     ASSERT_TRUE(signedInFrame());
     ScreenNavigation *frame = host.root->mainFrame();
     ASSERT_TRUE(frame);
+    // In the dark theme: the account pages come back light, and no theme choice stays stored.
+    ThemeProvider &theme = appContext().themeProvider();
+    theme.toggleThemeMode();
+    ASSERT_TRUE(theme.isDark());
     QSignalSpy signedOut(&appContext().authProvider(), &AuthProvider::signedOut);
     // Settings, then its sign-out row.
     QTest::mouseClick(frame->navigationEntry(2), Qt::LeftButton);
@@ -121,6 +127,9 @@ TEST_F(SessionOwnerTest, TheSignOutConfirmationEndsOnTheAccountPages) {
     expectSignedOutOnTheAccountPages();
     ASSERT_EQ(signedOut.count(), 1);
     EXPECT_EQ(signedOut[0][0].value<SignOutCause>(), SignOutCause::UserRequest);
+    EXPECT_FALSE(theme.isDark());
+    EXPECT_FALSE(Styles::isDarkThemeInForce());
+    EXPECT_FALSE(PreferenceStore::get(QStringLiteral("isDarkMode")).has_value());
 }
 
 TEST_F(SessionOwnerTest, AnUnauthorisedAnswerWhoseReactionIsSignOutEndsOnTheAccountPages) {

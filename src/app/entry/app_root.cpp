@@ -7,6 +7,7 @@
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "data/providers/clip_listener.h"
+#include "data/providers/theme_provider.h"
 #include "entry/auth_checker.h"
 #include "entry/my_app.h"
 #include "entry/splash_screen.h"
@@ -224,6 +225,8 @@ QCoro::Task<> AppRoot::reloadFirstPages() {
 
 void AppRoot::onSignedOut(SignOutCause cause) {
     qCInfo(lcApp) << "signed out, cause" << int(cause);
+    // The account pages are light.
+    appContext().themeProvider().resetToLight();
     ++m_sessionGeneration;
     m_reloadWhenUp = false;
     m_refusals->delayedSignOut().stop();

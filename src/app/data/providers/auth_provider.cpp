@@ -1,9 +1,7 @@
 #include "data/providers/auth_provider.h"
 #include "models/service_texts.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
-#include "data/providers/theme_provider.h"
 #include "platform/launch_at_startup.h"
 #include "services/encryption_service.h"
 #include "services/local_database_services.h"
@@ -434,8 +432,6 @@ bool AuthProvider::signOut(SignOutCause cause) {
         rowRemoved = false;
         problems << QStringLiteral("local database: ") + QString::fromUtf8(error.what());
     }
-    ThemeProvider &theme = appContext().themeProvider();
-    if (theme.isDark()) theme.toggleThemeMode();
     bool preferencesRemoved = true;
     try {
         PreferenceStore::removeAll();

@@ -44,10 +44,11 @@ class AuthProvider : public ChangeNotifier {
     // The access token for request headers, or "" without a session.
     QString checkUserAccessToken();
     // Removes both stored copies and clears the holder, then says so with signedOut. Screens
-    // never navigate after it: the application root does. A copy that cannot be removed is
-    // marked as ended through the other store, so the next start does not restore it, and the
-    // user is told. When neither store can be written, a sign-out the user asked for does not
-    // happen (false; the session stays); any other cause still clears the holder. Never throws.
+    // never navigate after it: the application root does, and puts the light theme back. A copy
+    // that cannot be removed is marked as ended through the other store, so the next start does not
+    // restore it, and the user is told. When neither store can be written, a sign-out the user
+    // asked for does not happen (false; the session stays); any other cause still clears the
+    // holder. Never throws.
     bool signOut(SignOutCause cause = SignOutCause::UserRequest);
 
     // What the user is told when a sign-out could not remove every stored copy.

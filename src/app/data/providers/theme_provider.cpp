@@ -26,6 +26,13 @@ void ThemeProvider::toggleThemeMode() {
     notifyListeners();
 }
 
+void ThemeProvider::resetToLight() {
+    if (!isDark()) return;
+    isDarkMode = false;
+    applyTheme();
+    notifyListeners();
+}
+
 void ThemeProvider::saveThemeLocally() {
     PreferenceStore::writeSetting(AppSetting::DarkMode, isDark());
 }

@@ -19,5 +19,8 @@ class ThemeProvider : public ChangeNotifier {
     void applyTheme();
     bool isDark() const;
     void toggleThemeMode();
+    // The light theme again, as after a sign-out; nothing is stored (the stored settings have
+    // gone with the session).
+    void resetToLight();
     void saveThemeLocally();
 };
