@@ -8,8 +8,9 @@
 #include <QObject>
 
 // What exists only while a user is signed in: the clip lists, the clip shown in the editor, the
-// selection and the click tally. The root begins one when a session is signed in or restored
-// and ends it at sign-out, so nothing of one user's clips can outlive the session into the next.
+// selection and the click tally. The root begins one when the main frame first shows a signed-in
+// user (after a sign-in, or a stored session the service confirmed) and ends it at sign-out, so
+// nothing of one user's clips can outlive the session into the next.
 // The screens of the main frame are handed the session they show.
 class UserSession : public QObject {
     Q_OBJECT
