@@ -97,8 +97,7 @@ qint64 idOf(const ClipRef &clip) {
 } // namespace
 
 ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
-    : QWidget(parent), m_session(&session), m_editorProvider(&session.editor()),
-      m_uiProvider(&appContext().responsiveUiProvider()) {
+    : QWidget(parent), m_session(&session), m_uiProvider(&appContext().responsiveUiProvider()) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -246,7 +245,7 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
         if (!isCovered() && !showsUnlockPrompt()) copyClip();
     });
 
-    connect(m_editorProvider, &ChangeNotifier::changed, this, &ScreenClipEditor::scheduleRedraw);
+    connect(&session.editor(), &ChangeNotifier::changed, this, &ScreenClipEditor::scheduleRedraw);
     connect(&appContext().themeProvider(), &ChangeNotifier::changed, this,
             &ScreenClipEditor::applyTheme);
     applyTheme();
@@ -269,9 +268,8 @@ bool ScreenClipEditor::hasUnsavedNote() const {
     const QString typed = m_note->toPlainText().trimmed();
     if (m_mode == Mode::Add || !m_currentClip) return !typed.isEmpty();
     // An unlocked clip is compared with its unlocked text, not with the title the lists know.
-    const QString stored = m_locked && m_editorProvider
-                               ? m_editorProvider->unlockedClipText
-                               : m_currentClip->content.value_or(QString());
+    const QString stored = m_locked && m_session ? m_session->editor().unlockedClipText
+                                                 : m_currentClip->content.value_or(QString());
     return typed != stored.trimmed();
 }
 
@@ -315,8 +313,8 @@ void ScreenClipEditor::redrawNow() {
 }
 
 void ScreenClipEditor::loadClip() {
-    if (!m_editorProvider) return;
-    ClipEditorProvider &provider = *m_editorProvider;
+    if (!m_session) return;
+    ClipEditorProvider &provider = m_session->editor();
     m_currentClip = provider.clip;
     m_locked = m_currentClip && m_currentClip->isEncrypted.value_or(false);
     m_hidden = provider.isClipHidden;

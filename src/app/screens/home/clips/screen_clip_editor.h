@@ -105,7 +105,6 @@ class ScreenClipEditor : public QWidget {
 
     // Guarded: a save or delete that is answered after the session ended has nothing to update.
     QPointer<UserSession> m_session;
-    QPointer<ClipEditorProvider> m_editorProvider;
     QPointer<ResponsiveUiProvider> m_uiProvider;
 
     Mode m_mode = Mode::Add;
