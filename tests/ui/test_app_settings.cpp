@@ -11,7 +11,6 @@
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
 #include "support/database_from_outside.h"
-#include "utils/utils.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -245,7 +244,7 @@ TEST_F(AppSettingsTest, EachThemeChangeTogglesTheThemeOnceAndSurvivesARestart) {
         EXPECT_EQ(preference(AppSetting::DarkMode), stored) << step.name;
         EXPECT_EQ(column(AppSetting::DarkMode), stored) << step.name;
         // What the next start reads to pick its theme.
-        EXPECT_EQ(Utils::getThemeLocally(), step.dark) << step.name;
+        EXPECT_EQ(PreferenceStore::readSetting(AppSetting::DarkMode), step.dark) << step.name;
     }
     // The screen stays and is painted in the new theme.
     EXPECT_EQ(Styles::getDialogBackgroundColor(), Styles::darkDialogColor);

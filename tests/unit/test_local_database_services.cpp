@@ -1,7 +1,6 @@
 #include "services/local_database_services.h"
 #include "support/database_from_outside.h"
 #include "services/preference_store.h"
-#include "utils/utils.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -165,7 +164,7 @@ TEST_F(LocalDatabaseTest, ThemeIsReadFromPreferenceThenRow) {
             values.isDarkMode = QString::fromUtf8(c.rowValue);
             LocalDatabaseServices::addAuthValues(values);
         }
-        EXPECT_EQ(Utils::getThemeLocally(), c.expected)
+        EXPECT_EQ(PreferenceStore::readSetting(AppSetting::DarkMode), c.expected)
             << "preference " << (c.preference ? c.preference : "absent") << ", row "
             << (c.rowValue ? c.rowValue : "absent");
     }

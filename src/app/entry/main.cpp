@@ -11,7 +11,7 @@
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "services/local_database_services.h"
-#include "utils/utils.h"
+#include "services/preference_store.h"
 #include "widgets/caret_rest.h"
 #include "widgets/first_paint.h"
 
@@ -45,7 +45,7 @@ std::optional<int> app::startUp(const QStringList &arguments) {
     qCInfo(lcPlatform) << "start at login enabled:" << LaunchAtStartup::isEnabled();
 
     // 9. The dark-mode flag (a row that cannot be read counts as absent).
-    const bool isDarkMode = Utils::getThemeLocally();
+    const bool isDarkMode = PreferenceStore::readSetting(AppSetting::DarkMode);
 
     // 10. Desktop notifications.
     DesktopNotifications::instance().setup(QStringLiteral("Relavo"));
