@@ -6,10 +6,20 @@ add_custom_target(windows_app ALL
   COMMENT "Gathering the Windows program into ${RELAVO_WINDOWS_APP_DIR}" VERBATIM)
 add_dependencies(windows_app app Relavo relavo_assets)
 
-# Qt's headers are read once for the whole library instead of once per file: the cross build
-# runs on machines without a warm compiler cache.
-target_precompile_headers(app PRIVATE <QtWidgets> <QtNetwork> <QtSql> <QCoro/QCoroTask>
+# Qt's headers are read once per layer instead of once per file: the cross build runs on machines
+# without a warm compiler cache. Each layer reads those of the libraries it sees; flows, two
+# files, reads them per file.
+target_precompile_headers(app_core PRIVATE <QtWidgets> <QCoro/QCoroTask>)
+target_precompile_headers(app_models PRIVATE <QtCore> <nlohmann/json.hpp>)
+target_precompile_headers(app_realtime PRIVATE <QtNetwork> <nlohmann/json.hpp>)
+target_precompile_headers(app_platform PRIVATE <QtWidgets> <QtNetwork>)
+target_precompile_headers(app_utils PRIVATE <QtWidgets> <QCoro/QCoroTask>)
+target_precompile_headers(app_services PRIVATE <QtWidgets> <QtNetwork> <QtSql> <QCoro/QCoroTask>
                           <nlohmann/json.hpp>)
+foreach(layer data widgets screens entry)
+  target_precompile_headers(app_${layer} PRIVATE <QtWidgets> <QtNetwork> <QCoro/QCoroTask>
+                            <nlohmann/json.hpp>)
+endforeach()
 
 # The floor of the start and memory benchmark, built the same way as the program: a bare Qt
 # window linked with the program's Qt modules, gathered with the DLLs and plug-ins it loads.

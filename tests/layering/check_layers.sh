@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Data flows one way (platform -> services -> holders -> flows -> screens): a lower layer never includes
-# a higher one. Prints every offending include and fails when there is one.
+# Data flows one way: a layer includes itself and the layers below it, never one above.
+#   core -> models -> realtime -> platform -> utils -> services -> data -> flows -> widgets
+#        -> screens -> entry
+# The build refuses such an include as well (src/app/CMakeLists.txt); this also reads the files
+# that only the other system builds, and lists every offending include at once. Fails when there
+# is one.
 set -euo pipefail
 src="${1:?source folder of the app}"
+layers=(core models realtime platform utils services data flows widgets screens entry)
+# Files kept beside their header in a lower folder but built into a higher layer's library
+# (src/app/CMakeLists.txt says which).
+built_higher=(core/app_context.cpp)
+
 status=0
-check() { # <folders that must not include> <pattern of forbidden includes>
-  local folders=$1 pattern=$2
-  for folder in $folders; do
-    [ -d "$src/$folder" ] || continue
-    if grep -rnE "#include \"($pattern)/" "$src/$folder"; then status=1; fi
-  done
-}
-check "services data platform realtime models utils core" "flows|screens|widgets|entry"
-check "flows" "screens|widgets|entry"
-check "widgets" "screens|entry"
-check "services" "data/providers"
+for ((i = 0; i < ${#layers[@]} - 1; i++)); do
+  folder=${layers[i]}
+  [ -d "$src/$folder" ] || continue
+  above=$(IFS='|'; echo "${layers[*]:i+1}")
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    skip=0
+    for higher in "${built_higher[@]}"; do
+      [ "$file" = "$src/$higher" ] && skip=1
+    done
+    [ $skip = 1 ] && continue
+    echo "$hit"
+    status=1
+  done < <(grep -rnE "#include \"($above)/" "$src/$folder" || true)
+done
 exit $status
