@@ -6,13 +6,12 @@
 #include "bench_common.h"
 #include "bench_realtime_peer.h"
 
-#include "core/app_context.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_listener.h"
 #include "entry/app_root.h"
 #include "flows/user_session.h"
-#include "platform/connectivity.h"
+#include "services/request_pipeline.h"
 #include "services/local_database_services.h"
 #include "services/socket_service.h"
 #include "widgets/clip_list_model.h"
@@ -63,11 +62,12 @@ int main(int argc, char **argv) {
     LocalDatabaseServices::initDatabase();
     QWidget window;
     AppRoot root(&window, false);
-    Connectivity::overrideForTests(true);
+    // The platform is not asked: the figures are the client's, not NetworkManager's.
+    RequestPipeline::setConnectivityCheck([] { return true; });
     // The events name user 1: the signed-in user, whose clips the lists take.
     ModelUserDetails user;
     user.id = 1;
-    appContext().authProvider().authResponse =
+    root.holders().auth.authResponse =
         ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
     UserSession &session = root.beginSession();
     benchClock.start();

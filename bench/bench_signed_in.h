@@ -2,9 +2,8 @@
 // What the benchmarks that run the built program signed in share: the stand-in service on the
 // ports the program is built for, and an account linked to this PC whose session is stored in
 // this process's home, as an earlier sign-in would have left it.
-#include "core/app_context.h"
 #include "core/build_settings.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "entry/app_root.h"
 #include "models/model_auth_response.h"
 #include "services/local_database_services.h"
@@ -95,7 +94,7 @@ inline bool storeSignedInSession(const QString &email) {
     LocalDatabaseServices::initDatabase();
     QWidget window;
     AppRoot root(&window, false);
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = root.holders().auth;
     const ModelAuthResponse response =
         ModelAuthResponse::fromJson({{"user", content["user"]},
                                      {"plan", content["plan"]},

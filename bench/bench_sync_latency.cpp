@@ -5,13 +5,12 @@
 // Prints median and 99th percentile of each. Run under QT_QPA_PLATFORM=offscreen.
 #include "bench_common.h"
 #include "bench_realtime_peer.h"
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/clip_board_provider.h"
 #include "platform/clipboard_watcher.h"
-#include "platform/connectivity.h"
+#include "services/request_pipeline.h"
 #include "screens/home/clip_capture.h"
 #include "services/local_database_services.h"
 #include "data/providers/clip_listener.h"
@@ -75,22 +74,23 @@ std::vector<double> clipboardBaseline(QElapsedTimer &clock) {
     return samples;
 }
 
-std::vector<double> clipboardToUpload(QElapsedTimer &clock) {
+std::vector<double> clipboardToUpload(QElapsedTimer &clock, AppRoot &root, QWidget &window) {
     UploadSink sink;
     sink.clock = &clock;
     sink.listen(QHostAddress::LocalHost, 0);
     BuildSettings settings = BuildSettings::defaults();
     settings.restBaseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(sink.serverPort());
-    BuildSettings::overrideForTests(settings);
+    BuildSettings::install(settings);
 
     ModelUserDetails user;
     user.id = 1;
     user.email = QStringLiteral("bench@relavo.test");
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = root.holders().auth;
     auth.authResponse = ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
     auth.saveAuthDataInLocally(user, ModelPlanDetails{});
 
-    ClipCapture capture(ClipCapture::Rules::Tray, nullptr); // no overlay: only the upload path
+    // No overlay and no lists: only the upload path.
+    ClipCapture capture(ClipCapture::Rules::Tray, root.holders(), nullptr, &window);
     ClipboardWatcher watcher;
     QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, &capture, [&capture] {
         startDetached(capture._getCopiedText(), QStringLiteral("bench"));
@@ -106,8 +106,8 @@ std::vector<double> clipboardToUpload(QElapsedTimer &clock) {
     return samples;
 }
 
-std::vector<double> frameToHolder(QElapsedTimer &clock) {
-    UserSession session;
+std::vector<double> frameToHolder(QElapsedTimer &clock, AppRoot &root) {
+    UserSession session(root.holders());
     ClipBoardProvider &clips = session.clips();
     bench::RealtimePeer peer;
     SocketIoClient client(peer.url());
@@ -147,12 +147,13 @@ int main(int argc, char **argv) {
     // Wired as the program wires it: holders, the service layer's session, the root view.
     QWidget window;
     AppRoot root(&window, false);
-    Connectivity::overrideForTests(true);
+    // The platform is not asked: the figures are the client's, not NetworkManager's.
+    RequestPipeline::setConnectivityCheck([] { return true; });
 
     QElapsedTimer clock;
     clock.start();
     report("clipboard write + read (Qt baseline)", clipboardBaseline(clock));
-    report("clipboard change -> upload request", clipboardToUpload(clock));
-    report("Cliplistener frame -> holder notified", frameToHolder(clock));
+    report("clipboard change -> upload request", clipboardToUpload(clock, root, window));
+    report("Cliplistener frame -> holder notified", frameToHolder(clock, root));
     return 0;
 }

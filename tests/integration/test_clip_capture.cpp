@@ -1,6 +1,5 @@
 // Copies on the real (offscreen) clipboard become clips on the stand-in service and come back
 // through the real-time channel.
-#include "core/app_context.h"
 #include "models/service_texts.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
@@ -35,8 +34,8 @@ class ClipCaptureTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        capture =
-            std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, &client.session().clips());
+        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, client.session().app(),
+                                                &client.session().clips(), client.window());
         // The frame's wiring: every clipboard change runs the capture.
         QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
             startDetached(capture->onClipboardChanged(), "onClipboardChanged");
@@ -178,7 +177,8 @@ TEST_F(ClipCaptureTest, WithAutoCopyOffOnlyTheAddButtonUploads) {
 }
 
 TEST_F(ClipCaptureTest, TheTrayTakesBlanksAsTheyAre) {
-    ClipCapture tray(ClipCapture::Rules::Tray, &client.session().clips());
+    ClipCapture tray(ClipCapture::Rules::Tray, client.session().app(), &client.session().clips(),
+                     client.window());
     QGuiApplication::clipboard()->setText(QStringLiteral("  "));
     runTask(tray._getCopiedText());
     ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));

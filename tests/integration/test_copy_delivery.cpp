@@ -1,6 +1,5 @@
 // What the capture takes automatically and what it leaves, and that a copy made while the
 // service cannot be reached still arrives, in order and once, also across a restart.
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -16,6 +15,7 @@
 #include "services/request_pipeline.h"
 #include "support/run_task.h"
 #include "support/signed_in_client.h"
+#include "support/settings_change.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -55,7 +55,9 @@ class CopyDeliveryTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
         ClipOutbox::instance().clear();
-        ClipOutbox::instance().setRetryDelayForTests(50);
+        changeSettings([](BuildSettings &settings) {
+            settings.outboxFirstRetry = std::chrono::milliseconds(50);
+        });
         makeFrameCapture();
         PreferenceStore::set(QStringLiteral("isAutoCopy"), QStringLiteral("1"));
         runTask(capture->loadAutoCopyEnabled());
@@ -64,8 +66,8 @@ class CopyDeliveryTest : public testing::Test {
     // The frame's wiring: every clipboard change runs the capture.
     void makeFrameCapture() {
         watcher = std::make_unique<ClipboardWatcher>();
-        capture =
-            std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, &client.session().clips());
+        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, client.session().app(),
+                                                &client.session().clips(), client.window());
         QObject::connect(watcher.get(), &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
             startDetached(capture->onClipboardChanged(), "onClipboardChanged");
         });
@@ -232,7 +234,9 @@ TEST_F(OutboxTest, AnyAnswerOfTheServiceSendsTheWaitingCopies) {
     copyFromElsewhere(QStringLiteral("kept while down"));
     ClipOutbox &outbox = ClipOutbox::instance();
     ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 1; }, 10000));
-    outbox.setRetryDelayForTests(60 * 60 * 1000); // the retry timer now waits for minutes
+    changeSettings([](BuildSettings &settings) {
+        settings.outboxFirstRetry = std::chrono::milliseconds(60 * 60 * 1000);
+    }); // the retry timer now waits for minutes
     runTask(outbox.flush());
     ASSERT_EQ(outbox.entries().size(), 1);
 
@@ -289,8 +293,10 @@ TEST_F(CopyDeliveryTest, EveryCopyArrivesExactlyOnceWhateverHappensToItsAnswer) 
             .status,
         200);
     ClipOutbox &outbox = ClipOutbox::instance();
-    outbox.setRetryDelayForTests(10);
-    RequestPipeline::setTransferTimeoutForTests(std::chrono::milliseconds(600));
+    changeSettings(
+        [](BuildSettings &settings) { settings.outboxFirstRetry = std::chrono::milliseconds(10); });
+    changeSettings(
+        [](BuildSettings &settings) { settings.requestTimeout = std::chrono::milliseconds(600); });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Json fault = c.fault;
@@ -329,5 +335,7 @@ TEST_F(CopyDeliveryTest, EveryCopyArrivesExactlyOnceWhateverHappensToItsAnswer) 
                   << " more than once, " << missing << " missing of " << copies << std::endl;
         EXPECT_EQ(once, copies);
     }
-    RequestPipeline::setTransferTimeoutForTests(std::chrono::milliseconds(30000));
+    changeSettings([](BuildSettings &settings) {
+        settings.requestTimeout = std::chrono::milliseconds(30000);
+    });
 }

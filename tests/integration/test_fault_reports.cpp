@@ -1,11 +1,10 @@
 // Fault reports as the service's fault log receives them, the failure pattern that every
 // catch-all uses, and the texts a report and a sign-in carry: the application version, the
 // report's time stamp and the device string.
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/desktop_toast.h"
 #include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "platform/device_info.h"
 #include "services/exception_sending_service.h"
 #include "services/request_pipeline.h"
@@ -14,6 +13,7 @@
 #include "support/stand_in_service.h"
 #include "utils/app_info.h"
 #include "utils/device_string.h"
+#include "support/settings_change.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -40,12 +40,10 @@ class FaultReports : public testing::Test {
     void SetUp() override {
         BuildSettings settings = BuildSettings::defaults();
         settings.restBaseUrl = service->restUrl().toString() + QStringLiteral("api");
-        BuildSettings::overrideForTests(settings);
-        appContext().resetForTests();
-        appContext().registerHolders(false);
+        BuildSettings::install(settings);
+        holders = std::make_unique<AppHolders>(false);
         ServiceSetup::install();
-        Session::install(
-            SessionAccess{.current = [] { return appContext().authProvider().authResponse; }});
+        Session::install(SessionAccess{.current = [this] { return holders->auth.authResponse; }});
         ASSERT_EQ(service->dev("POST", QStringLiteral("/dev/reset")).status, 200);
         DesktopToast::queue().clear();
         QCoreApplication::processEvents();
@@ -53,7 +51,8 @@ class FaultReports : public testing::Test {
 
     void TearDown() override {
         Session::install({});
-        BuildSettings::overrideForTests(BuildSettings::defaults());
+        holders.reset();
+        BuildSettings::install(BuildSettings::defaults());
     }
 
     // The reports the service received once every request of the client has its answer.
@@ -66,6 +65,7 @@ class FaultReports : public testing::Test {
     }
 
     static std::unique_ptr<StandInService> service;
+    std::unique_ptr<AppHolders> holders;
 };
 
 std::unique_ptr<StandInService> FaultReports::service;
@@ -81,7 +81,7 @@ TEST_F(FaultReports, ReportCarriesWhoWhenWhereAndWhichVersion) {
     for (const Case &item : cases) {
         SCOPED_TRACE(item.label);
         ASSERT_EQ(service->dev("POST", QStringLiteral("/dev/reset")).status, 200);
-        auto &session = appContext().authProvider().authResponse;
+        auto &session = holders->auth.authResponse;
         session.reset();
         if (item.userId) session = ModelAuthResponse{ModelUserDetails{.id = *item.userId}, {}, {}};
 
@@ -143,8 +143,9 @@ TEST_F(FaultReports, FailurePatternReportsAndShowsSomethingWentWrong) {
 // A burst of one fault (2,000 faulty real-time events) sends one report at once and one more
 // with the count when the window closes; another fault is not held back by it.
 TEST_F(FaultReports, ABurstOfOneFaultSendsOneReportAndACount) {
-    ExceptionSendingService::resetThrottleForTests();
-    ExceptionSendingService::setThrottleWindowForTests(std::chrono::milliseconds(1500));
+    changeSettings([](BuildSettings &settings) {
+        settings.faultReportWindow = std::chrono::milliseconds(1500);
+    });
     for (int i = 0; i < 2000; ++i)
         ExceptionSendingService::report(QStringLiteral("Cliplistener"),
                                         QStringLiteral("value under Id: expected an integer"),
@@ -170,8 +171,6 @@ TEST_F(FaultReports, ABurstOfOneFaultSendsOneReportAndACount) {
     ExceptionSendingService::report(QStringLiteral("Cliplistener"),
                                     QStringLiteral("value under Id: expected an integer"));
     ASSERT_TRUE(QTest::qWaitFor([] { return received().size() == 4u; }, 10000));
-    ExceptionSendingService::setThrottleWindowForTests(std::chrono::minutes(1));
-    ExceptionSendingService::resetThrottleForTests();
 }
 
 // A report that cannot be delivered is dropped without a word and without a report of its own.
@@ -203,10 +202,10 @@ TEST(AppInfo, VersionIsTheProductVersionWithoutItsBuildSuffix) {
     for (const auto &[product, expected] : cases) {
         BuildSettings settings = BuildSettings::defaults();
         settings.productVersion = QString::fromLatin1(product);
-        BuildSettings::overrideForTests(settings);
+        BuildSettings::install(settings);
         EXPECT_EQ(Utils::getAppVersion(), QString::fromLatin1(expected)) << product;
     }
-    BuildSettings::overrideForTests(BuildSettings::defaults());
+    BuildSettings::install(BuildSettings::defaults());
     EXPECT_EQ(Utils::getAppVersion(), QStringLiteral("1.0.0"));
 }
 

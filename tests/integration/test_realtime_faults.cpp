@@ -1,6 +1,5 @@
 // What the real-time channel does when the service misbehaves: ends the connection itself, sends
 // events for someone else, floods the client, or announces clips while the client cannot hear.
-#include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
 #include "flows/user_session.h"
 #include "platform/window_manager.h"
@@ -10,6 +9,7 @@
 #include "services/socket_service.h"
 #include "support/realtime_probe.h"
 #include "support/signed_in_client.h"
+#include "support/settings_change.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -37,10 +37,10 @@ class RealtimeFaultsTest : public testing::Test {
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
         phone = OtherDevice::signIn(client.service(), client.email(), client.password());
         ASSERT_TRUE(phone) << client.service().log().toStdString();
-        SocketIoOptions fast;
-        fast.reconnectionDelay = 50ms;
-        fast.reconnectionDelayMax = 200ms;
-        SocketService::instance().setOptionsForTests(fast);
+        changeSettings([](BuildSettings &settings) {
+            settings.channelReconnectDelay = 50ms;
+            settings.channelReconnectDelayMax = 200ms;
+        });
     }
 
     void TearDown() override {

@@ -2,11 +2,10 @@
 // give: what went out, what the user saw, what the caller got back and whether a fault report
 // reached the service. Plus the pipeline's own rules: query encoding, the delayed sign-out, the
 // transfer time-out, and that no secret ever reaches a diagnostic line or a fault report.
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "flows/session_refusals.h"
 #include "platform/connectivity.h"
 #include "services/api_service.h"
@@ -22,6 +21,7 @@
 #include "support/stand_in_service.h"
 #include "utils/app_info.h"
 #include "utils/device_string.h"
+#include "support/settings_change.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -206,21 +206,19 @@ class ServiceOperations : public testing::Test {
         ASSERT_TRUE(service->start()) << service->log().toStdString();
         BuildSettings settings = BuildSettings::defaults();
         settings.restBaseUrl = service->restUrl().toString() + QStringLiteral("api");
-        BuildSettings::overrideForTests(settings);
+        BuildSettings::install(settings);
         LocalDatabaseServices::initDatabase();
     }
     static void TearDownTestSuite() { service.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(service->isRunning());
-        appContext().resetForTests();
-        appContext().registerHolders(false);
+        holders = std::make_unique<AppHolders>(false);
         navigator = std::make_unique<Navigator>();
-        appContext().setNavigator(navigator.get());
         ServiceSetup::install();
         // The session as the composition root hands it over, with a named placeholder for the
         // splash that a refused session shows.
-        AuthProvider &auth = appContext().authProvider();
+        AuthProvider &auth = holders->auth;
         Session::install(SessionAccess{
             .current = [&auth] { return auth.authResponse; },
             .storedAccessToken = [&auth] { return auth.checkUserAccessToken(); },
@@ -237,16 +235,17 @@ class ServiceOperations : public testing::Test {
     void TearDown() override {
         Session::install({});
         refusals.reset();
-        RequestPipeline::setTransferTimeoutForTests(std::chrono::seconds(30));
-        Connectivity::overrideForTests(std::nullopt);
+        changeSettings(
+            [](BuildSettings &settings) { settings.requestTimeout = std::chrono::seconds(30); });
+        RequestPipeline::setConnectivityCheck({});
         settle();
-        appContext().setNavigator(nullptr);
         navigator.reset();
+        holders.reset();
     }
 
     // A fresh service with one seeded account signed in on this PC, and a clean client.
     void reset() {
-        Connectivity::overrideForTests(std::nullopt);
+        RequestPipeline::setConnectivityCheck({});
         refusals->delayedSignOut().stop();
         settle();
         ASSERT_EQ(service->dev("POST", QStringLiteral("/dev/reset")).status, 200);
@@ -269,7 +268,7 @@ class ServiceOperations : public testing::Test {
 
         PreferenceStore::removeAll();
         LocalDatabaseServices::deleteAuthValue();
-        AuthProvider &auth = appContext().authProvider();
+        AuthProvider &auth = holders->auth;
         auth.authResponse =
             ModelAuthResponse::fromJson(Json{{"user", content["user"]},
                                              {"plan", content["plan"]},
@@ -278,14 +277,13 @@ class ServiceOperations : public testing::Test {
         auth.saveAuthDataInLocally(auth.authResponse->user, auth.authResponse->plan);
 
         ASSERT_EQ(service->dev("DELETE", QStringLiteral("/dev/requests")).status, 200);
-        ExceptionSendingService::resetThrottleForTests();
         DesktopToast::queue().clear();
         // Let the alert guard of the previous case clear.
         QCoreApplication::processEvents();
     }
 
     void signOutLocally() {
-        AuthProvider &auth = appContext().authProvider();
+        AuthProvider &auth = holders->auth;
         auth.authResponse.reset();
         auth.isAuthenticated = false;
         PreferenceStore::removeAll();
@@ -354,6 +352,7 @@ class ServiceOperations : public testing::Test {
     }
 
     static std::unique_ptr<StandInService> service;
+    std::unique_ptr<AppHolders> holders;
     std::unique_ptr<Navigator> navigator;
     std::unique_ptr<SessionRefusals> refusals;
 };
@@ -986,7 +985,7 @@ TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
             arm(row, {{"kind", "drop"}, {"count", 5}});
             break;
         case Outcome::NoConnection:
-            Connectivity::overrideForTests(false);
+            RequestPipeline::setConnectivityCheck([] { return false; });
             break;
         case Outcome::Success:
             break;
@@ -995,7 +994,7 @@ TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
 
         const Json returned = runTask(row.call(), 15000);
         settle();
-        Connectivity::overrideForTests(std::nullopt);
+        RequestPipeline::setConnectivityCheck({});
 
         // What the operation should have done, from what the product promises.
         const bool isEnvelope = !returned.is_boolean() && !returned.is_null();
@@ -1137,7 +1136,7 @@ TEST_P(EveryOperation, AnswersEveryKindOfAnswerAsPromised) {
         }
 
         // Session and screens.
-        EXPECT_EQ(!appContext().authProvider().authResponse, signedOut || !row.signedIn);
+        EXPECT_EQ(!holders->auth.authResponse, signedOut || !row.signedIn);
         EXPECT_EQ(PreferenceStore::get(QStringLiteral("accessToken")).has_value(),
                   !signedOut && row.signedIn);
         EXPECT_EQ(navigator->depth(), depthBefore + (splash ? 1 : 0));
@@ -1168,7 +1167,7 @@ TEST_F(ServiceOperations, RefusedUploadWarnsAtOnceAndSignsOutFiveSecondsLater) {
     ASSERT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 5000);
     EXPECT_GT(timer.remainingTime(), 4000);
-    EXPECT_TRUE(appContext().authProvider().authResponse.has_value());
+    EXPECT_TRUE(holders->auth.authResponse.has_value());
     EXPECT_EQ(posted(), (QList<Toast>{{signOutWarning, ToastKind::Error}}));
 
     // A second refusal while the first is pending warns again but does not move the sign-out.
@@ -1178,7 +1177,7 @@ TEST_F(ServiceOperations, RefusedUploadWarnsAtOnceAndSignsOutFiveSecondsLater) {
 
     // Let the five seconds pass at once.
     timer.start(0);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !appContext().authProvider().authResponse; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !holders->auth.authResponse; }, 5000));
     EXPECT_EQ(posted(), (QList<Toast>{{signOutWarning, ToastKind::Error},
                                       {signOutWarning, ToastKind::Error},
                                       {unauthorized, ToastKind::Error}}));
@@ -1193,7 +1192,7 @@ TEST_F(ServiceOperations, RefusedUploadWarnsAtOnceAndSignsOutFiveSecondsLater) {
 // A refused session is known from its status: a 401 whose body is larger than any answer the
 // client reads still signs out.
 TEST_F(ServiceOperations, A401SignsOutWhateverItsBody) {
-    RequestPipeline::setMaxAnswerBytesForTests(1024);
+    changeSettings([](BuildSettings &settings) { settings.maxAnswerBytes = 1024; });
     ASSERT_EQ(service
                   ->dev("POST", QStringLiteral("/dev/fault"),
                         Json{{"path", "/api/Clip/Select/List"},
@@ -1203,8 +1202,10 @@ TEST_F(ServiceOperations, A401SignsOutWhateverItsBody) {
                   .status,
               200);
     EXPECT_EQ(runTask(APIService::getClips(0, QString())), APIDataResponse{});
-    RequestPipeline::setMaxAnswerBytesForTests(0);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !appContext().authProvider().authResponse; }, 5000));
+    changeSettings([](BuildSettings &settings) {
+        settings.maxAnswerBytes = BuildSettings::defaults().maxAnswerBytes;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !holders->auth.authResponse; }, 5000));
     EXPECT_EQ(posted(), (QList<Toast>{{unauthorized, ToastKind::Error}}));
     EXPECT_FALSE(PreferenceStore::get(QStringLiteral("accessToken")).has_value());
     EXPECT_TRUE(faultReports().empty());
@@ -1227,7 +1228,7 @@ TEST_F(ServiceOperations, SearchTextReachesTheServiceUnchanged) {
                           {"device", {{"deviceId", Utils::getDeviceString().toStdString()}}},
                           {"clips", clips}});
     ASSERT_EQ(seededClips.status, 200) << seededClips.describe();
-    appContext().authProvider().authResponse =
+    holders->auth.authResponse =
         ModelAuthResponse::fromJson(Json{{"user", seededClips.content()["user"]},
                                          {"accessToken", seededClips.content()["accessToken"]}});
 
@@ -1290,7 +1291,7 @@ TEST_F(ServiceOperations, MissingSessionIsReportedAsAFault) {
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
         reset();
-        appContext().authProvider().authResponse.reset();
+        holders->auth.authResponse.reset();
         EXPECT_EQ(runTask(item.call()), APIDataResponse{});
         settle();
         EXPECT_EQ(posted(), (QList<Toast>{{somethingWentWrong, ToastKind::Error}}));
@@ -1303,7 +1304,8 @@ TEST_F(ServiceOperations, MissingSessionIsReportedAsAFault) {
 
 // A service that stops answering must not hold an operation forever.
 TEST_F(ServiceOperations, SilentServiceEndsInTheTransferTimeOut) {
-    RequestPipeline::setTransferTimeoutForTests(std::chrono::milliseconds(300));
+    changeSettings(
+        [](BuildSettings &settings) { settings.requestTimeout = std::chrono::milliseconds(300); });
     ASSERT_EQ(
         service
             ->dev("POST", QStringLiteral("/dev/fault"),

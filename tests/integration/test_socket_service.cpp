@@ -1,10 +1,10 @@
-#include "core/app_context.h"
 #include "core/build_settings.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "flows/user_session.h"
 #include "data/providers/clip_listener.h"
 #include "services/socket_service.h"
 #include "support/stand_in_service.h"
+#include "support/settings_change.h"
 
 #include <QTest>
 
@@ -16,8 +16,6 @@ using Json = nlohmann::ordered_json;
 class SocketServiceTest : public testing::Test {
   protected:
     void SetUp() override {
-        appContext().resetForTests();
-        appContext().registerHolders(false);
         ASSERT_TRUE(service.start()) << service.log().toStdString();
         const auto seeded = service.dev("POST", "/dev/seed", Json{{"email", "sync@relavo.test"}});
         ASSERT_EQ(seeded.status, 200) << seeded.describe();
@@ -28,17 +26,16 @@ class SocketServiceTest : public testing::Test {
 
         ModelUserDetails user;
         user.id = userId;
-        appContext().authProvider().authResponse = ModelAuthResponse{user, std::nullopt, token};
+        holders.auth.authResponse = ModelAuthResponse{user, std::nullopt, token};
 
         BuildSettings settings = BuildSettings::current();
         settings.socketUrl = service.socketUrl().toString();
-        BuildSettings::overrideForTests(settings);
-        SocketIoOptions fast;
-        fast.reconnectionDelay = std::chrono::milliseconds(50);
-        fast.reconnectionDelayMax = std::chrono::milliseconds(200);
-        SocketService::instance().setOptionsForTests(fast);
-        Session::install(
-            SessionAccess{.current = [] { return appContext().authProvider().authResponse; }});
+        BuildSettings::install(settings);
+        changeSettings([](BuildSettings &settings) {
+            settings.channelReconnectDelay = std::chrono::milliseconds(50);
+            settings.channelReconnectDelayMax = std::chrono::milliseconds(200);
+        });
+        Session::install(SessionAccess{.current = [this] { return holders.auth.authResponse; }});
         // As the composition root wires it; gone with the fixture.
         QObject::connect(&SocketService::instance(), &SocketService::clipListenerEvent, &context,
                          [this](const Json &payload) {
@@ -80,7 +77,8 @@ class SocketServiceTest : public testing::Test {
         ASSERT_EQ(reply.status, 200) << reply.describe();
     }
 
-    UserSession session;
+    AppHolders holders{false};
+    UserSession session{holders};
     QObject context;
     StandInService service;
     qint64 userId = 0;
@@ -150,7 +148,7 @@ TEST_F(SocketServiceTest, ASignInOverTheOpenChannelRegistersTheNewUser) {
     const Json content = seeded.content();
     ModelUserDetails next;
     next.id = content["user"]["id"].get<qint64>();
-    appContext().authProvider().authResponse = ModelAuthResponse{
+    holders.auth.authResponse = ModelAuthResponse{
         next, std::nullopt, QString::fromStdString(content["accessToken"].get<std::string>())};
     userId = *next.id;
     email = QStringLiteral("next@relavo.test");

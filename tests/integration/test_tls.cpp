@@ -1,10 +1,10 @@
 // The service over HTTPS and WSS: a sign-in, a copy's upload and a real-time event go through
 // with the authority the build trusts, and a certificate that does not verify is refused with a
 // clear message before anything is sent.
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/desktop_toast.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
+#include "entry/app_root.h"
 #include "models/model_auth_request.h"
 #include "services/api_service.h"
 #include "services/clip_outbox.h"
@@ -80,7 +80,7 @@ TEST_F(TlsTest, SignInUploadAndARealTimeEventGoOverTls) {
         },
         10000));
 
-    const auto user = appContext().authProvider().authResponse->user;
+    const auto user = client.root().holders().auth.authResponse->user;
     ASSERT_TRUE(user);
     const APIService::ClipUpload upload = runTask(APIService::uploadClip(
         ClipOutbox::copiedClip(*user, QStringLiteral("sent over TLS")), true));
@@ -109,7 +109,7 @@ TEST_F(TlsTest, ACertificateThatDoesNotVerifyIsRefusedBeforeAnythingIsSent) {
         BuildSettings settings = BuildSettings::defaults();
         settings.restBaseUrl = service.restUrl().toString() + QStringLiteral("api");
         settings.socketUrl = service.socketUrl().toString();
-        BuildSettings::overrideForTests(settings);
+        BuildSettings::install(settings);
         DesktopToast::queue().clear();
 
         const APIDataResponse answer = runTask(APIService::signIn(

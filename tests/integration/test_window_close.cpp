@@ -1,6 +1,7 @@
 // The window's close button while the main frame exists: hide with background running on,
 // end the program with it off.
 #include "flows/user_session.h"
+#include "core/navigator.h"
 #include "core/process_exit.h"
 #include "platform/clipboard_watcher.h"
 #include "platform/window_manager.h"
@@ -22,15 +23,10 @@ using Json = nlohmann::ordered_json;
 namespace {
 class WindowCloseTest : public testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        ProcessExit::setHandlerForTests([this](ProcessExit::Mode mode, int status) {
-            exits.push_back({mode, status});
-        });
-    }
+    void SetUp() override { ASSERT_TRUE(client.start()) << client.service().log().toStdString(); }
     void TearDown() override {
-        ProcessExit::setHandlerForTests({});
         delete frame.data();
+        delete navigator.data();
     }
 
     void showFrame(bool background) {
@@ -40,9 +36,17 @@ class WindowCloseTest : public testing::Test {
         WindowManager &windows = WindowManager::instance();
         windows.ensureInitialized();
         QWidget *window = windows.window();
-        frame = new ScreenNavigation(client.session(), window);
         if (!window->layout()) new QVBoxLayout(window);
-        window->layout()->addWidget(frame);
+        // The window's routes, as the root builds them; the end of the program the frame asks
+        // them for is recorded, not carried out.
+        navigator = new Navigator(window);
+        window->layout()->addWidget(navigator);
+        QObject::connect(navigator, &Navigator::exitRequested, navigator,
+                         [this](ProcessExit::Mode mode, int status) {
+                             exits.push_back({mode, status});
+                         });
+        frame = new ScreenNavigation(client.session());
+        navigator->push(frame);
         windows.setSize(QSize(800, 500));
         windows.show();
         // The channel of the session, as the composition root opens it with the main frame.
@@ -62,6 +66,7 @@ class WindowCloseTest : public testing::Test {
     }
 
     SignedInClient client;
+    QPointer<Navigator> navigator;
     QPointer<ScreenNavigation> frame;
     std::vector<std::pair<ProcessExit::Mode, int>> exits;
 };

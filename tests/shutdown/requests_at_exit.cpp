@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
         });
         BuildSettings settings = BuildSettings::defaults();
         settings.restBaseUrl = QStringLiteral("http://127.0.0.1:%1/api").arg(server.serverPort());
-        BuildSettings::overrideForTests(settings);
+        BuildSettings::install(settings);
 
         for (int i = 0; i < requests; ++i)
             startDetached(ask(QStringLiteral("waiting%1").arg(i)), QStringLiteral("waiting"));

@@ -1,12 +1,12 @@
 // The service dies and comes back again and again while a client is signed in: each time the
 // client must come back by itself, register exactly once, and receive what other devices add
 // exactly once.
-#include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
 #include "flows/user_session.h"
 #include "services/socket_service.h"
 #include "support/realtime_probe.h"
 #include "support/signed_in_client.h"
+#include "support/settings_change.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -54,7 +54,10 @@ TEST(RestartSoak, EveryRestartRegistersOnceAndEachClipArrivesOnce) {
 
     SocketService &channel = SocketService::instance();
     const SocketIoOptions options = scaledDown();
-    channel.setOptionsForTests(options);
+    changeSettings([&](BuildSettings &settings) {
+        settings.channelReconnectDelay = options.reconnectionDelay;
+        settings.channelReconnectDelayMax = options.reconnectionDelayMax;
+    });
     channel.connectSocket();
     SocketIoClient *socket = channel.socket();
     ASSERT_NE(socket, nullptr);

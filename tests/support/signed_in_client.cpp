@@ -1,10 +1,9 @@
 #include "support/signed_in_client.h"
 
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "services/local_database_services.h"
 #include "entry/app_root.h"
 #include "utils/device_string.h"
@@ -26,7 +25,6 @@ SignedInClient::SignedInClient(StandInServiceOptions options) : m_service(std::m
 SignedInClient::~SignedInClient() {
     m_window.reset();
     m_root.reset();
-    appContext().resetForTests();
 }
 
 bool SignedInClient::start(const Json &seed) {
@@ -34,10 +32,9 @@ bool SignedInClient::start(const Json &seed) {
     BuildSettings settings = BuildSettings::defaults();
     settings.restBaseUrl = m_service.restUrl().toString() + QStringLiteral("api");
     settings.socketUrl = m_service.socketUrl().toString();
-    BuildSettings::overrideForTests(settings);
+    BuildSettings::install(settings);
 
     LocalDatabaseServices::initDatabase();
-    appContext().resetForTests();
     m_window = std::make_unique<QWidget>();
     m_window->resize(770, 550);
     m_root = std::make_unique<AppRoot>(m_window.get(), false);
@@ -59,7 +56,7 @@ bool SignedInClient::start(const Json &seed) {
     m_password = text(content["password"]);
     m_accessToken = text(content["accessToken"]);
 
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = m_root->holders().auth;
     const ModelAuthResponse response =
         ModelAuthResponse::fromJson(Json{{"user", content["user"]},
                                          {"plan", content["plan"]},

@@ -2,11 +2,10 @@
 
 // A main window as the composition root builds it, with the real session checker, splash screen,
 // account pager and main frame, talking to a fresh stand-in service.
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "entry/app_root.h"
 #include "entry/auth_checker.h"
 #include "screens/home/screen_navigation.h"
@@ -35,19 +34,21 @@ inline QString qs(const Json &value) {
 
 class AccountHost {
   public:
-    // `splashDelayMs`: how long splash screens made from now on wait before the pager.
+    // `splashDelayMs`: how long the root's splash screens wait before the pager.
     bool start(int splashDelayMs = 30) {
         if (!service.start()) return false;
         BuildSettings settings = BuildSettings::defaults();
         settings.restBaseUrl = service.restUrl().toString() + QStringLiteral("api");
         settings.socketUrl = service.socketUrl().toString();
-        BuildSettings::overrideForTests(settings);
+        BuildSettings::install(settings);
         LocalDatabaseServices::initDatabase();
-        appContext().resetForTests();
-        SplashScreen::setDelayForTests(splashDelayMs);
         window = std::make_unique<QWidget>();
         window->resize(900, 600);
-        root = std::make_unique<AppRoot>(window.get(), false);
+        // The program's end is recorded, not carried out.
+        root = std::make_unique<AppRoot>(window.get(), false, splashDelayMs,
+                                         [this](ProcessExit::Mode mode, int status) {
+                                             exits.push_back({mode, status});
+                                         });
         navigator = root->navigator();
         DesktopToast::queue().clear();
         window->show();
@@ -55,10 +56,8 @@ class AccountHost {
     }
 
     ~AccountHost() {
-        SplashScreen::setDelayForTests(SplashScreen::delayMs);
         window.reset();
         root.reset();
-        appContext().resetForTests();
     }
 
     // Seeds an account through the service. `thisPc` links it to this PC's device string.
@@ -76,7 +75,7 @@ class AccountHost {
 
     // Stores the seeded session in both stores, as an earlier sign-in on this PC would have.
     void storeSession(const Json &seeded) {
-        AuthProvider &auth = appContext().authProvider();
+        AuthProvider &auth = root->holders().auth;
         const ModelAuthResponse response =
             ModelAuthResponse::fromJson(Json{{"user", seeded["user"]},
                                              {"plan", seeded["plan"]},
@@ -168,5 +167,7 @@ class AccountHost {
     StandInService service;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<AppRoot> root;
+    // How the root was asked to end the program, in order.
+    std::vector<std::pair<ProcessExit::Mode, int>> exits;
     Navigator *navigator = nullptr;
 };

@@ -2,9 +2,9 @@
 
 // A main window as the root builds it (the navigator, with the toast bar floating over it), but
 // without the start-up work that would run beside a test. A plain page lies under the dialogs.
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
+#include "data/providers/app_holders.h"
 #include "widgets/toast_bar.h"
 
 #include <QAbstractButton>
@@ -18,21 +18,18 @@
 class DialogHost {
   public:
     explicit DialogHost(QSize size = QSize(770, 550)) {
-        if (!appContext().hasHolders()) appContext().registerHolders(false);
         window.resize(size);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         navigator = new Navigator(&window);
         layout->addWidget(navigator);
         toastBar = new ToastBar(&window);
-        appContext().setNavigator(navigator);
         page = new QWidget;
         navigator->push(page);
         DesktopToast::queue().clear();
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    ~DialogHost() { appContext().setNavigator(nullptr); }
 
     QWidget *top() const { return navigator->top(); }
 
@@ -63,6 +60,8 @@ class DialogHost {
         QCoreApplication::processEvents();
     }
 
+    // The state holders the dialogs under test are handed; they outlive the window.
+    AppHolders holders{false};
     QWidget window;
     Navigator *navigator = nullptr;
     ToastBar *toastBar = nullptr;

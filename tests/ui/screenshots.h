@@ -1,6 +1,5 @@
 #pragma once
 // Where the UI tests put their screenshots (<build>/screenshots), and the theme they are taken in.
-#include "core/app_context.h"
 #include "data/providers/theme_provider.h"
 #include "utils/styles.h"
 
@@ -15,8 +14,7 @@ inline QString screenshotPath(const QString &name) {
 }
 
 // The theme holder and the application's palette and style sheet, in the given mode.
-inline void applyTheme(bool dark) {
-    ThemeProvider &theme = appContext().themeProvider();
+inline void applyTheme(ThemeProvider &theme, bool dark) {
     if (theme.isDark() != dark) theme.toggleThemeMode();
     const ThemeData &data = dark ? Styles::darkTheme() : Styles::lightTheme();
     QApplication::setPalette(data.palette);

@@ -3,12 +3,13 @@
 // The main frame of a signed-in client, as the root shows it: in the window the window manager
 // keeps, on the navigator (dialogs and the progress overlay open over it), with the whole window
 // following the theme holder. The browser is replaced by a recorder of the pages asked for.
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "core/process_exit.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
+#include "entry/app_root.h"
 #include "flows/user_session.h"
 #include "platform/launch_at_startup.h"
 #include "platform/url_opener.h"
@@ -52,9 +53,6 @@ class SettingsHost {
             opened << url.toString();
             return browserWorks;
         });
-        ProcessExit::setHandlerForTests([this](ProcessExit::Mode mode, int status) {
-            exits.push_back({mode, status});
-        });
 
         WindowManager &windows = WindowManager::instance();
         windows.ensureInitialized();
@@ -66,11 +64,14 @@ class SettingsHost {
         layout->setContentsMargins(0, 0, 0, 0);
         navigator = new Navigator(root);
         layout->addWidget(navigator);
+        // What the screens ask for is recorded, not carried out.
+        QObject::connect(navigator, &Navigator::exitRequested, root,
+                         [this](ProcessExit::Mode mode, int status) {
+                             exits.push_back({mode, status});
+                         });
         new ToastBar(root);
         window->layout()->addWidget(root);
-        appContext().setNavigator(navigator);
-        QObject::connect(&appContext().themeProvider(), &ThemeProvider::changed, root,
-                         &applyThemeToApplication);
+        QObject::connect(&holders().theme, &ThemeProvider::changed, root, &applyThemeToApplication);
         applyThemeToApplication();
         DesktopToast::queue().clear();
         windows.setSize(QSize(1000, 620));
@@ -82,11 +83,9 @@ class SettingsHost {
         delete frame.data();
         delete root.data();
         UrlOpener::setOpenerForTests({});
-        ProcessExit::setHandlerForTests({});
         WindowManager::instance().setPreventClose(false);
         WindowManager::instance().hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        appContext().setNavigator(nullptr);
         qApp->setStyleSheet(QString());
     }
 
@@ -109,11 +108,10 @@ class SettingsHost {
         WidgetMenuItem *entry = menu()->entries().value(subMenuIndex);
         ASSERT_TRUE(entry);
         const bool sameScreen =
-            appContext().responsiveUiProvider().settingSubMenuIndex == subMenuIndex &&
-            frame->detailContent();
+            holders().layout.settingSubMenuIndex == subMenuIndex && frame->detailContent();
         const QPointer<QWidget> before = frame->detailContent();
         QTest::mouseClick(entry, Qt::LeftButton);
-        ASSERT_EQ(appContext().responsiveUiProvider().settingSubMenuIndex, subMenuIndex);
+        ASSERT_EQ(holders().layout.settingSubMenuIndex, subMenuIndex);
         if (!sameScreen) ASSERT_TRUE(waitForNewDetail(before));
     }
 
@@ -135,6 +133,9 @@ class SettingsHost {
     }
 
     QWidget *topRoute() const { return navigator->top(); }
+
+    // The client's state holders, which the frame's screens are handed.
+    AppHolders &holders() const { return client.root().holders(); }
 
     SignedInClient client;
     QPointer<QWidget> window;

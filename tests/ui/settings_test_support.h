@@ -2,10 +2,10 @@
 
 // What the tests of the account and usage settings screens share: a signed-in client against a
 // fresh stand-in service, the toasts shown, mailed codes, request counts and the sign-out.
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
 #include "data/providers/auth_provider.h"
+#include "flows/user_session.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
 #include "screenshots.h"
@@ -78,8 +78,8 @@ inline Json storedAccount(SignedInClient &client) {
 // Records every signedOut of the session holder.
 class SignOutRecorder {
   public:
-    SignOutRecorder() {
-        m_connection = QObject::connect(&appContext().authProvider(), &AuthProvider::signedOut,
+    explicit SignOutRecorder(AuthProvider &auth) {
+        m_connection = QObject::connect(&auth, &AuthProvider::signedOut,
                                         [this](SignOutCause cause) { causes.push_back(cause); });
     }
     ~SignOutRecorder() { QObject::disconnect(m_connection); }
@@ -90,8 +90,7 @@ class SignOutRecorder {
 };
 
 // The session is gone from the holder and from both stores.
-inline void expectSessionGone() {
-    const AuthProvider &auth = appContext().authProvider();
+inline void expectSessionGone(const AuthProvider &auth) {
     EXPECT_FALSE(auth.isAuthenticated);
     EXPECT_FALSE(auth.authResponse.has_value());
     EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());

@@ -91,7 +91,7 @@ TEST(AccountStartTest, ConfirmedStoredSessionOpensTheMainFrameWithoutThePager) {
     ASSERT_TRUE(frame);
     EXPECT_TRUE(qobject_cast<ScreenNavigation *>(frame));
     EXPECT_TRUE(checker->tokenVerified);
-    EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+    EXPECT_TRUE(host.root->holders().auth.isAuthenticated);
     QTest::qWait(0);
     EXPECT_EQ(host.navigator->depth(), 1);
     EXPECT_FALSE(SwipeablePageView::current() &&
@@ -106,7 +106,7 @@ TEST(AccountStartTest, CriticalUpdateSignsOutAndShowsThePromptOverTheAccountPage
               200);
     host.startChecker();
     ASSERT_TRUE(host.waitForPager());
-    EXPECT_FALSE(appContext().authProvider().isAuthenticated);
+    EXPECT_FALSE(host.root->holders().auth.isAuthenticated);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return qobject_cast<UpdatePrompt *>(host.navigator->top()); }));
     EXPECT_TRUE(qobject_cast<UpdatePrompt *>(host.navigator->top())->isCritical());
@@ -181,7 +181,7 @@ TEST(AccountFlowTest, SignUpVerifyWithTheMailedCodeThenSignInReachesTheMainFrame
     EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("Verified Successfully!")));
     QWidget *frame = signIn(host, email, password);
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+    EXPECT_TRUE(host.root->holders().auth.isAuthenticated);
     // The account pages gave way to the fresh checker, the only route left.
     EXPECT_EQ(host.navigator->depth(), 1);
 }
@@ -222,7 +222,7 @@ TEST(AccountFlowTest, PasswordResetEndToEnd) {
 
     auto *update = host.waitForPage<ScreenPasswordUpdate>(SwipeablePageView::NewPasswordPage);
     ASSERT_TRUE(update);
-    EXPECT_EQ(appContext().authProvider().verCode, code);
+    EXPECT_EQ(host.root->holders().auth.verCode, code);
     const ChangePasswordRequest request = [&] {
         update->passwordField()->controller()->setText(QStringLiteral("Brand-new-9"));
         return update->fillObject();

@@ -48,7 +48,8 @@ TEST(AccountScreenshotTest, SignInPageAndDeviceManager) {
     EXPECT_TRUE(signIn.save(screenshotPath(QStringLiteral("sign_in_light.png"))));
 
     // As the device-limit answer opens it: a sheet over the sign-in page.
-    WidgetPopups::ShowDeviceManagerPopup(login, qs(seeded["user"]["email"]));
+    WidgetPopups::ShowDeviceManagerPopup(login, host.root->holders().auth,
+                                         qs(seeded["user"]["email"]));
     auto *devices = host.navigator->top()->findChild<ScreenDevicesView *>();
     ASSERT_TRUE(devices);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !devices->isLoading(); }));

@@ -42,15 +42,16 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
         client.start(Json{{"name", "Ann Lee"}, {"email", "ann.lee@relavo.test"}, {"clips", clips}}))
         << client.service().log().toStdString();
     Navigator *navigator = client.navigator();
+    AppHolders &app = client.session().app();
 
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        applyTheme(dark);
+        applyTheme(app.theme, dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
 
         // The settings screens sit in the detail pane, about this size in a 1000-pixel window.
         client.window()->resize(560, 640);
-        auto *profile = new ScreenProfileView;
+        auto *profile = new ScreenProfileView(app.auth);
         navigator->push(profile);
         shoot(client, QStringLiteral("profile") + suffix);
         QTest::mouseClick(profile->submitButton(), Qt::LeftButton);
@@ -66,7 +67,7 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
         navigator->pop();
         settle();
 
-        auto *code = new OtpScreenView(client.email());
+        auto *code = new OtpScreenView(app.auth, client.email());
         navigator->push(code);
         // The welcome lines shown whole, as a click would.
         code->sidePanel()->titleLine(0)->showWhole();
@@ -86,7 +87,7 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
         settle();
 
         client.window()->resize(560, 640);
-        auto *password = new ChangePasswordView;
+        auto *password = new ChangePasswordView(app.theme);
         navigator->push(password);
         shoot(client, QStringLiteral("change_password") + suffix);
         QTest::keyClicks(password->field(ChangePasswordView::Current)->controller(),
@@ -101,7 +102,7 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
         navigator->pop();
         settle();
 
-        auto *usage = new ScreenUsage(client.session().clips());
+        auto *usage = new ScreenUsage(client.session().clips(), app.theme);
         navigator->push(usage);
         shoot(client, QStringLiteral("usage_loading") + suffix);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !usage->isBusy(); }));
@@ -113,5 +114,5 @@ TEST(AccountSettingsScreenshotTest, ProfileCodePasswordAndUsage) {
         navigator->pop();
         settle();
     }
-    applyTheme(false);
+    applyTheme(app.theme, false);
 }

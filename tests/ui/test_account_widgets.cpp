@@ -82,24 +82,25 @@ TEST(AccountValidationTest, PressingTheButtonShowsTheToastsOfTheFailingFieldsAnd
         QList<WidgetTextFormField *> fields;
         std::function<QCoro::Task<>()> submit;
         const QString kind = QString::fromUtf8(c.page);
+        AuthProvider &auth = host.root->holders().auth;
         if (kind == "login") {
-            auto *login = new ScreenLogin;
+            auto *login = new ScreenLogin(auth);
             fields = {login->emailField(), login->passwordField()};
             submit = [login] { return login->_submitForm(); };
             page.reset(login);
         } else if (kind == "signup") {
-            auto *signUp = new ScreenSignUp;
+            auto *signUp = new ScreenSignUp(auth);
             fields = {signUp->nameField(), signUp->emailField(), signUp->passwordField(),
                       signUp->confirmField()};
             submit = [signUp] { return signUp->_submitForm(); };
             page.reset(signUp);
         } else if (kind == "reset") {
-            auto *reset = new ScreenResetPassword;
+            auto *reset = new ScreenResetPassword(auth);
             fields = {reset->emailField()};
             submit = [reset] { return reset->_submitForm(); };
             page.reset(reset);
         } else {
-            auto *update = new ScreenPasswordUpdate;
+            auto *update = new ScreenPasswordUpdate(auth);
             fields = {update->passwordField()};
             submit = [update] { return update->_submitForm(); };
             page.reset(update);
@@ -122,7 +123,7 @@ TEST(SignUpTest, TheFirstFieldThatFailsTakesTheKeyboard) {
     ASSERT_TRUE(host.start());
     host.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.window.get()));
-    auto *page = new ScreenSignUp;
+    auto *page = new ScreenSignUp(host.root->holders().auth);
     host.navigator->push(page);
     const QList<WidgetTextFormField *> fields{page->nameField(), page->emailField(),
                                               page->passwordField(), page->confirmField()};
@@ -153,8 +154,8 @@ TEST(SignUpTest, TheFirstFieldThatFailsTakesTheKeyboard) {
 
 TEST(DigitBoxTest, FocusMovesAlongTheRowAndBackOnDelete) {
     DialogHost host;
-    appContext().authProvider().email = QStringLiteral("ann@relavo.test");
-    auto *page = new ScreenVerifyEmail(false);
+    host.holders.auth.email = QStringLiteral("ann@relavo.test");
+    auto *page = new ScreenVerifyEmail(host.holders.auth, false);
     host.navigator->push(page);
     page->focusFirstField();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->box(0)->hasFocus(); }));

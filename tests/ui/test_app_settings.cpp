@@ -31,8 +31,7 @@ class AppSettingsTest : public testing::Test {
   protected:
     void SetUp() override {
         LocalDatabaseServices::initDatabase();
-        appContext().resetForTests();
-        appContext().registerHolders(false);
+        holders = std::make_unique<AppHolders>(false);
         setUpLaunchAtStartup();
         LaunchAtStartup::disable();
         clearStores();
@@ -40,7 +39,7 @@ class AppSettingsTest : public testing::Test {
     void TearDown() override {
         clearStores();
         LaunchAtStartup::disable();
-        appContext().resetForTests();
+        holders.reset();
     }
 
     static void clearStores() {
@@ -69,12 +68,15 @@ class AppSettingsTest : public testing::Test {
     }
 
     std::unique_ptr<ScreenAppSettings> open() {
-        auto screen = std::make_unique<ScreenAppSettings>();
+        auto screen = std::make_unique<ScreenAppSettings>(holders->theme, holders->autoCopy);
         screen->resize(560, 600);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
         return screen;
     }
+
+    // Made afresh for each case, and gone after the screens handed them.
+    std::unique_ptr<AppHolders> holders;
 };
 
 // Whether the screen shows a setting as on.
@@ -156,16 +158,14 @@ TEST_F(AppSettingsTest, ATickIsShownAtOnceAndKeptInBothStores) {
         EXPECT_EQ(preference(c.setting), QStringLiteral("1")) << name;
         EXPECT_EQ(column(c.setting), QStringLiteral("1")) << name;
         EXPECT_TRUE(PreferenceStore::readSetting(c.setting)) << name;
-        if (c.setting == AppSetting::AutoCopy)
-            EXPECT_TRUE(appContext().autoCopyProvider().isAutoCopyEnabled);
+        if (c.setting == AppSetting::AutoCopy) EXPECT_TRUE(holders->autoCopy.isAutoCopyEnabled);
 
         QTest::mouseClick(box, Qt::LeftButton);
         EXPECT_FALSE(box->isChecked()) << name;
         EXPECT_EQ(preference(c.setting), QStringLiteral("0")) << name;
         EXPECT_EQ(column(c.setting), QStringLiteral("0")) << name;
         EXPECT_FALSE(PreferenceStore::readSetting(c.setting)) << name;
-        if (c.setting == AppSetting::AutoCopy)
-            EXPECT_FALSE(appContext().autoCopyProvider().isAutoCopyEnabled);
+        if (c.setting == AppSetting::AutoCopy) EXPECT_FALSE(holders->autoCopy.isAutoCopyEnabled);
         // The other settings are left alone.
         for (AppSetting other : allAppSettings)
             if (other != c.setting)
@@ -217,7 +217,7 @@ TEST_F(AppSettingsTest, EachThemeChangeTogglesTheThemeOnceAndSurvivesARestart) {
     // As a sign-in leaves them.
     storeRow(QStringLiteral("isDarkMode"), QStringLiteral("0"));
     PreferenceStore::writeSetting(AppSetting::DarkMode, false);
-    ThemeProvider &theme = appContext().themeProvider();
+    ThemeProvider &theme = holders->theme;
     QSignalSpy toggles(&theme, &ThemeProvider::changed);
     const auto screen = open();
 

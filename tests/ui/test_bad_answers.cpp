@@ -1,7 +1,6 @@
 // Answers no well-behaved service gives, met while the clip list fetches its next page: the list
 // keeps the rows it showed, nothing crashes, and the window keeps answering while the answer
 // arrives, is refused or is decoded.
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "data/providers/clip_board_provider.h"
 #include "flows/user_session.h"
@@ -12,6 +11,7 @@
 #include "utils/alerts.h"
 #include "widgets/clip_list_view.h"
 #include "widgets/widget_clip_tile.h"
+#include "support/settings_change.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -67,7 +67,8 @@ struct Case {
 class BadAnswers : public testing::Test {
   protected:
     void TearDown() override {
-        RequestPipeline::setTransferTimeoutForTests(std::chrono::seconds(30));
+        changeSettings(
+            [](BuildSettings &settings) { settings.requestTimeout = std::chrono::seconds(30); });
     }
     SignedInClient client;
 };
@@ -76,7 +77,8 @@ class BadAnswers : public testing::Test {
 
 TEST_F(BadAnswers, TheListKeepsItsRowsAndTheWindowKeepsAnswering) {
     // The time-out cut short, so that an answer that never ends is given up in a moment.
-    RequestPipeline::setTransferTimeoutForTests(std::chrono::milliseconds(1500));
+    changeSettings(
+        [](BuildSettings &settings) { settings.requestTimeout = std::chrono::milliseconds(1500); });
     const Case cases[] = {
         {"100,000 nested arrays", {{"kind", "deep"}, {"size", 100000}}},
         {"a 10 MB Fail message", {{"kind", "huge"}, {"size", 10 * 1024 * 1024}}, true},
@@ -90,9 +92,10 @@ TEST_F(BadAnswers, TheListKeepsItsRowsAndTheWindowKeepsAnswering) {
           {"body", pageWithWrongTypes().dump()}}},
     };
     ASSERT_TRUE(client.start({{"generateClips", 15}})) << client.service().log().toStdString();
+    // Each case's fault report goes out, whatever an earlier case reported.
+    changeSettings([](BuildSettings &settings) { settings.faultReportWindow = {}; });
     for (const Case &item : cases) {
         SCOPED_TRACE(item.label);
-        ExceptionSendingService::resetThrottleForTests();
         auto *view = new ScreenAllClipsView(client.session(), client.window());
         view->setWindowFlag(Qt::Window);
         view->resize(400, 330);

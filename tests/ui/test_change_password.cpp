@@ -16,8 +16,10 @@ class ChangePasswordTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(client.start()) << client.service().log().toStdString(); }
 
+    AppHolders &app() const { return client.session().app(); }
+
     ChangePasswordView *open() {
-        auto *view = new ChangePasswordView;
+        auto *view = new ChangePasswordView(app().theme);
         client.navigator()->push(view);
         return view;
     }
@@ -89,11 +91,11 @@ TEST_F(ChangePasswordTest, ChecksBeforeSending) {
         EXPECT_EQ(view->field(ChangePasswordView::Confirm)->text(), c.confirmation);
     }
     EXPECT_EQ(requestCount(client, QStringLiteral("/api/Auth/Update/Password")), 0);
-    EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+    EXPECT_TRUE(app().auth.isAuthenticated);
 }
 
 TEST_F(ChangePasswordTest, WrongCurrentPasswordKeepsTheSession) {
-    SignOutRecorder signOuts;
+    SignOutRecorder signOuts(app().auth);
     ChangePasswordView *view = open();
     // Exactly nine characters is enough.
     fill(view, QStringLiteral("NotMyPassword1"), QStringLiteral("Nine99999"),
@@ -106,14 +108,14 @@ TEST_F(ChangePasswordTest, WrongCurrentPasswordKeepsTheSession) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }));
     EXPECT_EQ(requestCount(client, QStringLiteral("/api/Auth/Update/Password")), 1);
     EXPECT_TRUE(signOuts.causes.empty());
-    EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+    EXPECT_TRUE(app().auth.isAuthenticated);
     EXPECT_TRUE(LocalDatabaseServices::getAuthValues().has_value());
     EXPECT_EQ(view->field(ChangePasswordView::New)->text(), QStringLiteral("Nine99999"));
     EXPECT_TRUE(signsInWith(client.password()));
 }
 
 TEST_F(ChangePasswordTest, ChangeEndsTheSession) {
-    SignOutRecorder signOuts;
+    SignOutRecorder signOuts(app().auth);
     ChangePasswordView *view = open();
     QPointer<ChangePasswordView> shown = view;
     const QString newPassword = QStringLiteral("A new one with blanks ");
@@ -125,7 +127,7 @@ TEST_F(ChangePasswordTest, ChangeEndsTheSession) {
         << toasts().join(" | ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !signOuts.causes.empty(); }));
     EXPECT_EQ(signOuts.causes, std::vector<SignOutCause>{SignOutCause::PasswordChanged});
-    expectSessionGone();
+    expectSessionGone(app().auth);
     // The signed-in screens go with the session, the typed passwords with them.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown; }));
     // The password went to the service as typed, blanks included.

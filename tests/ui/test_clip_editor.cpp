@@ -1,6 +1,5 @@
 // The clip editor against the stand-in service: what each action sends, says and leaves behind,
 // and that every progress overlay it opens is closed exactly once.
-#include "core/app_context.h"
 #include "models/service_texts.h"
 #include "core/desktop_toast.h"
 #include "core/navigator.h"
@@ -598,7 +597,7 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
         SCOPED_TRACE(row.name);
         SignedInClient client;
         ASSERT_TRUE(client.start(row.seed)) << client.service().log().toStdString();
-        appContext().responsiveUiProvider().settingMenuIndex = row.section;
+        client.session().app().layout.settingMenuIndex = row.section;
         EditorHarness harness(client);
         if (!row.open.isEmpty()) harness.open(row.open);
         client.clearRequests();
@@ -637,7 +636,7 @@ TEST(ClipEditorTest, ActionsByModeAndOutcome) {
         if (row.promptAfter)
             EXPECT_FALSE(editor.noteArea()->toPlainText().contains(QStringLiteral("secret")));
         EXPECT_EQ(client.session().editor().clip != nullptr, row.clipHeldAfter);
-        EXPECT_EQ(appContext().responsiveUiProvider().settingMenuIndex, row.sectionAfter);
+        EXPECT_EQ(client.session().app().layout.settingMenuIndex, row.sectionAfter);
     }
 }
 
@@ -970,7 +969,7 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
     harness.run({Action::Favourite, QString()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return lists.favClips().contains(record); }));
     EXPECT_TRUE(record->isFavourite.value_or(false));
-    EXPECT_EQ(appContext().responsiveUiProvider().settingMenuIndex, 1);
+    EXPECT_EQ(client.session().app().layout.settingMenuIndex, 1);
 
     shown.setClip(record);
     harness.settle();

@@ -1,6 +1,5 @@
 // The clip lists against the stand-in service: paging at the very end of the list, search on
 // every keystroke, refresh, real-time inserts, and what a tile paints.
-#include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/counter_provider.h"
@@ -308,7 +307,7 @@ TEST_F(ClipListsTest, AnEmptyAccountShowsTheEmptyState) {
 TEST_F(ClipListsTest, TheExpandButtonTogglesTheDetailPane) {
     startClient();
     auto *view = showList<ScreenAllClipsView>();
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = client.session().app().layout;
     const bool before = ui.isExpanded;
     QTest::mouseClick(view->expandButton(), Qt::LeftButton);
     EXPECT_EQ(ui.isExpanded, !before);
@@ -442,7 +441,7 @@ TEST_F(ClipListsTest, TappingTwoTilesLeavesTheSecondInTheEditor) {
     ASSERT_TRUE(idle(view));
     ClipListView *list = view->listView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }));
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = client.session().app().layout;
     ui.isExpanded = false;
     const int before = client.session().counter().clickedCount;
     const auto clickRow = [&](int row) {

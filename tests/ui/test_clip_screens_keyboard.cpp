@@ -238,7 +238,7 @@ TEST(ClipScreensKeyboardTest, SignInCopyOpenLockUnlockSearchAndSettingsWithKeysO
     // Open the settings from the navigation bar.
     ASSERT_TRUE(tabTo([](QWidget *w) { return isNamed(w, QStringLiteral("Settings")); }));
     press(Qt::Key_Return);
-    EXPECT_EQ(appContext().responsiveUiProvider().settingMenuIndex, 2);
+    EXPECT_EQ(host.root->holders().layout.settingMenuIndex, 2);
 }
 
 TEST(ClipScreensKeyboardTest, ListKeysAskBeforeDeletingAndNewNoteAsksBeforeDiscarding) {
@@ -300,7 +300,7 @@ TEST(ClipScreensKeyboardTest, ShownStateFollowsHeldState) {
     ScreenNavigation *frame = host.startSignedIn(QSize(900, 600));
     ASSERT_TRUE(frame);
     ClipListPage *list = ClipScreensHost::list(frame);
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = host.root->holders().layout;
 
     // The expand picture follows the pane however it is closed or opened.
     EXPECT_EQ(list->expandIcon, ui.isExpanded);
@@ -349,7 +349,7 @@ TEST(ClipScreensAccessibilityTest, NoVisibleControlIsUnnamed) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->showsUnlockPrompt(); }));
     check("unlock prompt");
 
-    Utils::callToDisplayWarningMessage(QStringLiteral("A warning"));
+    Utils::callToDisplayWarningMessage(frame, QStringLiteral("A warning"));
     check("warning prompt");
     press(Qt::Key_Escape);
     EXPECT_FALSE(qobject_cast<WarningPrompt *>(host.navigator->top()));
@@ -383,7 +383,7 @@ TEST(ClipScreensScreenshotTest, MainFrameEditorAndListsInBothThemes) {
     };
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        applyTheme(dark);
+        applyTheme(host.root->holders().theme, dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         frame->selectEntry(0);
         ASSERT_TRUE(ClipScreensHost::waitForList(frame));
@@ -404,7 +404,7 @@ TEST(ClipScreensScreenshotTest, MainFrameEditorAndListsInBothThemes) {
         ASSERT_TRUE(ClipScreensHost::waitForList(frame));
         shoot(QStringLiteral("list_favourites") + suffix);
     }
-    applyTheme(false);
+    applyTheme(host.root->holders().theme, false);
 }
 
 TEST(ClipScreensKeyboardTest, ACancelledDeleteGivesTheKeyboardBackToWhatAsked) {
@@ -558,7 +558,7 @@ TEST(ClipScreensScreenshotTest, ListsAndEditorFromTheSmallestWindowToAFullScreen
         ASSERT_TRUE(frame);
         QWidget *window = host.window.get();
         for (const bool dark : {false, true}) {
-            applyTheme(dark);
+            applyTheme(host.root->holders().theme, dark);
             frame->selectEntry(0);
             ASSERT_TRUE(ClipScreensHost::waitForList(frame));
             ClipListView *view = ClipScreensHost::list(frame)->listView();
@@ -578,6 +578,6 @@ TEST(ClipScreensScreenshotTest, ListsAndEditorFromTheSmallestWindowToAFullScreen
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             EXPECT_TRUE(image.save(screenshotPath(name))) << name.toStdString();
         }
-        applyTheme(false);
+        applyTheme(host.root->holders().theme, false);
     }
 }

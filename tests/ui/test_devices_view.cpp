@@ -49,14 +49,16 @@ class DevicesTest : public testing::Test {
                                   {"userGroupCount", 1}}}},
                            true);
         host.storeSession(seeded);
-        appContext().authProvider().checkAuthStatus();
-        ASSERT_TRUE(appContext().authProvider().isAuthenticated);
+        auth().checkAuthStatus();
+        ASSERT_TRUE(auth().isAuthenticated);
         email = qs(seeded["user"]["email"]);
         password = qs(seeded["password"]);
     }
 
+    AuthProvider &auth() const { return host.root->holders().auth; }
+
     ScreenDevicesView *open() {
-        auto *view = new ScreenDevicesView;
+        auto *view = new ScreenDevicesView(auth());
         host.navigator->push(view);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }));
         return view;
@@ -168,11 +170,11 @@ TEST_F(DevicesTest, AFailedLoadSaysSoInPlaceAndRetryBringsTheList) {
 }
 
 TEST_F(DevicesTest, OnlyTheSignInSheetOffersToGoBack) {
-    appContext().authProvider().isAuthenticated = false;
-    appContext().authProvider().authResponse.reset();
+    auth().isAuthenticated = false;
+    auth().authResponse.reset();
     auto *signInPage = new QWidget;
     host.navigator->push(signInPage);
-    WidgetPopups::ShowDeviceManagerPopup(signInPage, email);
+    WidgetPopups::ShowDeviceManagerPopup(signInPage, auth(), email);
     auto *view = host.navigator->top()->findChild<ScreenDevicesView *>();
     ASSERT_TRUE(view);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }));

@@ -93,7 +93,7 @@ TEST_F(DialogFocusTest, SignOutCancelledGoesBackToLogout) {
         ASSERT_TRUE(qobject_cast<CustomDialog *>(dialog));
         leave(dialog, way);
         expectBackOn(logout, depth);
-        EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+        EXPECT_TRUE(host.holders().auth.isAuthenticated);
     }
 }
 

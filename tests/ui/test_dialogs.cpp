@@ -135,11 +135,10 @@ TEST(TitlePromptTest, ValidateTitle) {
 
 namespace {
 // A stored session, restored into the holder as a start would.
-void signIn() {
+void signIn(AuthProvider &auth) {
     ModelUserDetails user;
     user.id = 7;
     user.email = QStringLiteral("ann.lee@relavo.test");
-    AuthProvider &auth = appContext().authProvider();
     auth.authResponse = ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
     auth.saveAuthDataInLocally(user, ModelPlanDetails{});
     auth.checkAuthStatus();
@@ -169,11 +168,11 @@ TEST(SignOutDialogTest, EachWayOut) {
         while (host.navigator->depth() > 1)
             host.navigator->pop();
         DialogHost::settle();
-        signIn();
-        ASSERT_TRUE(appContext().authProvider().isAuthenticated);
+        signIn(host.holders.auth);
+        ASSERT_TRUE(host.holders.auth.isAuthenticated);
         const int depthBefore = host.navigator->depth();
         QWidget *under = host.top();
-        QPointer<CustomDialog> dialog = CustomDialog::open();
+        QPointer<CustomDialog> dialog = CustomDialog::open(host.page);
         ASSERT_EQ(host.top(), dialog);
         QSignalSpy confirmed(dialog.data(), &CustomDialog::signOutConfirmed);
         EXPECT_EQ(heading(dialog), QStringLiteral("Are you sure you want to sign out?"));
@@ -208,7 +207,7 @@ TEST(WarningPromptTest, MessageOrItsFallback) {
     };
     for (const auto &[message, shown] : cases) {
         SCOPED_TRACE(shown.toStdString());
-        Utils::callToDisplayWarningMessage(message);
+        Utils::callToDisplayWarningMessage(host.page, message);
         auto *prompt = qobject_cast<WarningPrompt *>(host.top());
         ASSERT_TRUE(prompt);
         EXPECT_EQ(prompt->messageLabel()->text(), shown);
@@ -223,9 +222,9 @@ TEST(WarningPromptTest, MessageOrItsFallback) {
 TEST(WarningPromptTest, LongMessageIsCutAfterFiveLinesWithoutGrowing) {
     DialogHost host;
     const QString sentence = QStringLiteral("Your plan has reached the limit of locked clips. ");
-    Utils::callToDisplayWarningMessage(sentence.repeated(6));
+    Utils::callToDisplayWarningMessage(host.page, sentence.repeated(6));
     auto *shorter = qobject_cast<WarningPrompt *>(host.top());
-    Utils::callToDisplayWarningMessage(sentence.repeated(40));
+    Utils::callToDisplayWarningMessage(host.page, sentence.repeated(40));
     auto *longer = qobject_cast<WarningPrompt *>(host.top());
     ASSERT_TRUE(shorter && longer);
     DialogHost::settle();
@@ -241,8 +240,8 @@ TEST(WarningPromptTest, LongMessageIsCutAfterFiveLinesWithoutGrowing) {
 
 TEST(WarningPromptTest, StackedPromptsCloseFromTheTop) {
     DialogHost host;
-    Utils::callToDisplayWarningMessage(QStringLiteral("first"));
-    Utils::callToDisplayWarningMessage(QStringLiteral("second"));
+    Utils::callToDisplayWarningMessage(host.page, QStringLiteral("first"));
+    Utils::callToDisplayWarningMessage(host.page, QStringLiteral("second"));
     auto *upper = qobject_cast<WarningPrompt *>(host.top());
     ASSERT_TRUE(upper);
     EXPECT_EQ(upper->messageLabel()->text(), QStringLiteral("second"));
@@ -258,14 +257,17 @@ TEST(WarningPromptTest, StackedPromptsCloseFromTheTop) {
 
 TEST(ConfirmExitPromptTest, NoOrOutsideGoesBackAndYesEndsTheProcess) {
     DialogHost host;
-    std::vector<int> ends;
-    Utils::setEndProcessForTests([&](int code) { ends.push_back(code); });
+    std::vector<std::pair<ProcessExit::Mode, int>> ends;
+    QObject::connect(host.navigator, &Navigator::exitRequested,
+                     [&](ProcessExit::Mode mode, int status) {
+                         ends.push_back({mode, status});
+                     });
     auto *underneath = new QWidget;
     host.navigator->push(underneath, {RouteKind::Dialog, false});
 
     for (const QString action : {QStringLiteral("No"), QStringLiteral("outside")}) {
         SCOPED_TRACE(action.toStdString());
-        Utils::callToDisplayConfirmExitMessage();
+        Utils::callToDisplayConfirmExitMessage(host.page);
         ASSERT_TRUE(qobject_cast<ConfirmExitPrompt *>(host.top()));
         EXPECT_EQ(heading(host.top()),
                   QStringLiteral("Are you sure you want to exit from the app without updating?"));
@@ -278,10 +280,11 @@ TEST(ConfirmExitPromptTest, NoOrOutsideGoesBackAndYesEndsTheProcess) {
         EXPECT_TRUE(ends.empty());
     }
 
-    Utils::callToDisplayConfirmExitMessage();
+    // "Yes" asks the window's owner to end the program at once, nothing more.
+    Utils::callToDisplayConfirmExitMessage(host.page);
     QTest::mouseClick(host.button(QStringLiteral("Yes")), Qt::LeftButton);
-    EXPECT_EQ(ends, std::vector<int>{0});
-    Utils::setEndProcessForTests({});
+    EXPECT_EQ(ends,
+              (std::vector<std::pair<ProcessExit::Mode, int>>{{ProcessExit::Mode::Immediate, 0}}));
 }
 
 TEST(DialogSizeTest, ShareOfTheWindowWidthFollowsTheWindow) {
@@ -291,18 +294,20 @@ TEST(DialogSizeTest, ShareOfTheWindowWidthFollowsTheWindow) {
         std::function<void()> open;
         double share;
     } cases[] = {
-        {"sign-out confirmation", [] { CustomDialog::open(); }, 0.6},
+        {"sign-out confirmation", [&host] { CustomDialog::open(host.page); }, 0.6},
         {"title prompt",
-         [] {
-             appContext().navigator()->push(
+         [&host] {
+             host.navigator->push(
                  new CustomActionDialog(QStringLiteral("Please enter a title for the locked clip"),
                                         QStringLiteral("Enter title"), {},
                                         std::make_shared<QString>(), {}),
                  CustomActionDialog::routeOptions);
          },
          0.5},
-        {"warning prompt", [] { Utils::callToDisplayWarningMessage(std::nullopt); }, 0.5},
-        {"confirm-exit prompt", [] { Utils::callToDisplayConfirmExitMessage(); }, 0.5},
+        {"warning prompt", [&host] { Utils::callToDisplayWarningMessage(host.page, std::nullopt); },
+         0.5},
+        {"confirm-exit prompt", [&host] { Utils::callToDisplayConfirmExitMessage(host.page); },
+         0.5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +330,7 @@ TEST(DialogSizeTest, ShareOfTheWindowWidthFollowsTheWindow) {
 
 TEST(ProgressOverlayTest, OnlyOnePopClosesIt) {
     DialogHost host;
-    RvLoader::showProgressDialog();
+    RvLoader::showProgressDialog(host.page);
     auto *overlay = qobject_cast<RvLoader *>(host.top());
     ASSERT_TRUE(overlay);
     EXPECT_EQ(host.navigator->kindAt(host.navigator->depth() - 1), RouteKind::Overlay);
@@ -354,7 +359,7 @@ TEST(ProgressOverlayTest, OnlyOnePopClosesIt) {
 
 TEST(ProgressOverlayTest, AnimationRestsWhileHidden) {
     DialogHost host;
-    RvLoader::showProgressDialog();
+    RvLoader::showProgressDialog(host.page);
     auto *overlay = qobject_cast<RvLoader *>(host.top());
     ASSERT_TRUE(overlay);
     LottieView *animation = overlay->animation();

@@ -118,7 +118,7 @@ TEST_P(SignInStoreTest, ASignInThatCannotBeStoredIsShownAndLeavesNothingBehind) 
     const Json seeded = host.seed(Json::object(), true);
     host.startChecker();
     ASSERT_TRUE(host.waitForPager());
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = host.root->holders().auth;
     QSignalSpy signedIn(&auth, &AuthProvider::signedIn);
     {
         FaultyStores fault({GetParam().fault});
@@ -147,7 +147,7 @@ TEST_F(SignInWhileLockedTest, ASignInIsTakenAndItsRowFollowsWhenTheLockGoes) {
     const Json seeded = host.seed(Json::object(), true);
     host.startChecker();
     ASSERT_TRUE(host.waitForPager());
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = host.root->holders().auth;
     QSignalSpy signedIn(&auth, &AuthProvider::signedIn);
     const auto rows = [] {
         return valueInTheFile(QStringLiteral("SELECT COUNT(*) FROM authentication")).toInt();
@@ -183,7 +183,7 @@ TEST_P(SignOutStoreTest, ASignOutThatCannotRemoveACopySaysSoAndNeverRestoresSile
     const SignOutCase &c = GetParam();
     const Json seeded = host.seed(Json::object(), true);
     host.storeSession(seeded);
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = host.root->holders().auth;
     ASSERT_TRUE(auth.checkAuthStatus());
     ASSERT_TRUE(auth.isAuthenticated);
     QSignalSpy signedOut(&auth, &AuthProvider::signedOut);

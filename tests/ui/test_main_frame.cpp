@@ -1,5 +1,4 @@
 // The main frame: which columns show for each section and window width, and the navigation.
-#include "core/app_context.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "flows/user_session.h"
@@ -45,7 +44,7 @@ class MainFrameTest : public testing::Test {
 } // namespace
 
 TEST_F(MainFrameTest, TheDetailPaneNeedsAWindowOf520AndAnOpenPane) {
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = client.session().app().layout;
     struct Case {
         int width;
         bool expanded;
@@ -62,7 +61,7 @@ TEST_F(MainFrameTest, TheDetailPaneNeedsAWindowOf520AndAnOpenPane) {
 }
 
 TEST_F(MainFrameTest, EntriesPickTheMiddleColumnAndClearTheEditor) {
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = client.session().app().layout;
     ClipEditorProvider &editor = client.session().editor();
     QPointer<ScreenClipSection> section = frame->clipSection();
     ASSERT_TRUE(section);
@@ -95,7 +94,7 @@ TEST_F(MainFrameTest, EntriesPickTheMiddleColumnAndClearTheEditor) {
 }
 
 TEST_F(MainFrameTest, UnknownSectionsShowUnknownScreen) {
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = client.session().app().layout;
     for (int section : {3, 4, 7}) {
         ui.setSettingMenuIndex(section);
         frame->rebuild();

@@ -1,5 +1,4 @@
 // A refresh that cannot reach the service keeps the clips on screen and tells the user.
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "data/providers/clip_board_provider.h"
 #include "flows/user_session.h"

@@ -1,7 +1,6 @@
 // Copies that waited in the outbox go out as the main frame opens, before the real-time channel
 // is up: their announcements reach nobody, so the lists must still end up showing them.
 #include "account_host.h"
-#include "core/app_context.h"
 #include "data/providers/clip_board_provider.h"
 #include "flows/user_session.h"
 #include "services/clip_outbox.h"

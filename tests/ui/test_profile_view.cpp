@@ -24,8 +24,10 @@ class ProfileViewTest : public testing::Test {
             << client.service().log().toStdString();
     }
 
+    AuthProvider &auth() const { return client.session().app().auth; }
+
     ScreenProfileView *open() {
-        auto *view = new ScreenProfileView;
+        auto *view = new ScreenProfileView(auth());
         client.navigator()->push(view);
         return view;
     }
@@ -235,11 +237,11 @@ TEST_F(ProfileViewTest, AccountRemovalWithTheMailedCode) {
         << toasts().join(" | ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isBusy(); }));
     EXPECT_EQ(navigator->top(), page);
-    EXPECT_TRUE(appContext().authProvider().isAuthenticated);
+    EXPECT_TRUE(auth().isAuthenticated);
     EXPECT_FALSE(storedAccount(client).is_null());
 
     // The right code removes the account and ends the session with its cause.
-    SignOutRecorder signOuts;
+    SignOutRecorder signOuts(auth());
     DesktopToast::queue().clear();
     typeCode(page, right);
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
@@ -247,7 +249,7 @@ TEST_F(ProfileViewTest, AccountRemovalWithTheMailedCode) {
         << toasts().join(" | ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !signOuts.causes.empty(); }));
     EXPECT_EQ(signOuts.causes, std::vector<SignOutCause>{SignOutCause::AccountRemoved});
-    expectSessionGone();
+    expectSessionGone(auth());
     EXPECT_TRUE(storedAccount(client).is_null());
 }
 
@@ -270,7 +272,7 @@ TEST_F(ProfileViewTest, KeyboardReachesEveryControl) {
 }
 
 TEST_F(ProfileViewTest, CodePageKeyboard) {
-    auto *page = new OtpScreenView(client.email());
+    auto *page = new OtpScreenView(auth(), client.email());
     client.navigator()->push(page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == page->box(0); }));
     page->backArrow()->setFocus();

@@ -57,9 +57,9 @@ TEST_F(ScreenReaderTest, SettingCheckBoxesKeepWhatTheyShow) {
     };
     const Case cases[] = {
         {"Auto Copy", [&] { return screen->autoCopyBox(); },
-         [] {
+         [&] {
              return PreferenceStore::readSetting(AppSetting::AutoCopy) &&
-                    appContext().autoCopyProvider().isAutoCopyEnabled;
+                    host.holders().autoCopy.isAutoCopyEnabled;
          }},
         {"Background Running", [&] { return screen->backgroundBox(); },
          [] { return PreferenceStore::readSetting(AppSetting::Background); }},
@@ -98,7 +98,7 @@ TEST_F(ScreenReaderTest, AutoCopyTickedByAScreenReaderUploadsTheNextCopy) {
 TEST_F(ScreenReaderTest, ThemeChoicesSwitchOnceAndNeverShowNoChoice) {
     ScreenAppSettings *screen = openGeneral();
     ASSERT_TRUE(screen);
-    ThemeProvider &theme = appContext().themeProvider();
+    ThemeProvider &theme = host.holders().theme;
     ASSERT_FALSE(theme.isDark());
     const QString toggle = QAccessibleActionInterface::toggleAction();
     act(screen->darkModeButton(), toggle);
@@ -156,7 +156,7 @@ TEST_F(ScreenReaderTest, NavigationEntriesArePageTabsThatSelectTheirSection) {
             return step.entry == 2 ? settings
                                    : section && section->favouritesOnly() == (step.entry == 1);
         }));
-        EXPECT_EQ(appContext().responsiveUiProvider().settingMenuIndex, step.entry);
+        EXPECT_EQ(host.holders().layout.settingMenuIndex, step.entry);
         EXPECT_EQ(selectedTabs(), QStringList{QString::fromLatin1(step.shown)});
     }
 }

@@ -77,7 +77,7 @@ TEST(ScreensScreenshotTest, DevicesUsageNavigationAndDialogs) {
     WindowManager &windows = WindowManager::instance();
 
     for (const bool dark : {false, true}) {
-        applyTheme(dark);
+        applyTheme(host.holders().theme, dark);
         for (const QSize size : {smallest, maximised}) {
             SCOPED_TRACE(std::string(dark ? "dark " : "light ") + sizeName(size).toStdString());
             const QString suffix = QStringLiteral("_%1_%2").arg(
@@ -151,7 +151,7 @@ TEST(ScreensScreenshotTest, DevicesUsageNavigationAndDialogs) {
             shoot(host.window, QStringLiteral("navigation_favourites") + suffix);
         }
     }
-    applyTheme(false);
+    applyTheme(host.holders().theme, false);
 }
 
 TEST(ScreensScreenshotTest, AccountPages) {
@@ -161,7 +161,7 @@ TEST(ScreensScreenshotTest, AccountPages) {
     host.startChecker()->splashScreen()->onDelayEnded();
     ASSERT_TRUE(host.waitForPager());
     for (const bool dark : {false, true}) {
-        applyTheme(dark);
+        applyTheme(host.root->holders().theme, dark);
         for (const QSize size : {smallest, maximised}) {
             SCOPED_TRACE(std::string(dark ? "dark " : "light ") + sizeName(size).toStdString());
             const QString suffix = QStringLiteral("_%1_%2").arg(
@@ -190,5 +190,5 @@ TEST(ScreensScreenshotTest, AccountPages) {
             shoot(host.window.get(), QStringLiteral("sign_up") + suffix);
         }
     }
-    applyTheme(false);
+    applyTheme(host.root->holders().theme, false);
 }

@@ -33,13 +33,11 @@
 namespace {
 class SessionOwnerTest : public testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(host.start());
-        ProcessExit::setHandlerForTests([this](ProcessExit::Mode mode, int status) {
-            exits.push_back({mode, status});
-        });
-    }
-    void TearDown() override { ProcessExit::setHandlerForTests({}); }
+    void SetUp() override { ASSERT_TRUE(host.start(splashDelayMs())); }
+
+    // How long the root's splash screens wait before the account pages.
+    virtual int splashDelayMs() const { return 30; }
+    AuthProvider &auth() const { return host.root->holders().auth; }
 
     // A stored session confirmed by the service: the main frame with its channel registered and
     // a listed clip opened in the editor.
@@ -78,7 +76,7 @@ class SessionOwnerTest : public testing::Test {
     // clip stores and the editor cleared, and the account pages on screen.
     void expectSignedOutOnTheAccountPages() {
         EXPECT_TRUE(host.waitForPager()) << "the account pages are shown";
-        EXPECT_FALSE(appContext().authProvider().isAuthenticated);
+        EXPECT_FALSE(auth().isAuthenticated);
         EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
         EXPECT_FALSE(PreferenceStore::get(QStringLiteral("accessToken")).has_value());
         EXPECT_FALSE(PreferenceStore::get(QStringLiteral("is_authenticated")).has_value());
@@ -93,7 +91,12 @@ class SessionOwnerTest : public testing::Test {
     AccountHost host;
     QPointer<UserSession> signedInSession;
     qint64 userId = 0;
-    std::vector<std::pair<ProcessExit::Mode, int>> exits;
+};
+
+// A splash that lasts long enough for the window to be hidden while it shows.
+class SessionOwnerSlowSplashTest : public SessionOwnerTest {
+  protected:
+    int splashDelayMs() const override { return 200; }
 };
 } // namespace
 
@@ -102,10 +105,10 @@ TEST_F(SessionOwnerTest, TheSignOutConfirmationEndsOnTheAccountPages) {
     ScreenNavigation *frame = host.root->mainFrame();
     ASSERT_TRUE(frame);
     // In the dark theme: the account pages come back light, and no theme choice stays stored.
-    ThemeProvider &theme = appContext().themeProvider();
+    ThemeProvider &theme = host.root->holders().theme;
     theme.toggleThemeMode();
     ASSERT_TRUE(theme.isDark());
-    QSignalSpy signedOut(&appContext().authProvider(), &AuthProvider::signedOut);
+    QSignalSpy signedOut(&auth(), &AuthProvider::signedOut);
     // Settings, then its sign-out row.
     QTest::mouseClick(frame->navigationEntry(2), Qt::LeftButton);
     ScreenSettingsMenu *menu = nullptr;
@@ -147,7 +150,7 @@ TEST_F(SessionOwnerTest, TheDelayedSignOutEndsOnTheAccountPages) {
     runTask(APIService::clipController(clip, QStringLiteral("add")));
     QTimer &timer = host.root->refusals().delayedSignOut();
     ASSERT_TRUE(timer.isActive());
-    EXPECT_TRUE(appContext().authProvider().isAuthenticated) << "not before the delay";
+    EXPECT_TRUE(auth().isAuthenticated) << "not before the delay";
     timer.start(1); // the five seconds, shortened
     expectSignedOutOnTheAccountPages();
 }
@@ -181,12 +184,11 @@ TEST_F(SessionOwnerTest, ClosingTheWindowBeforeAnyMainFrameEndsTheProgram) {
     host.startChecker();
     ASSERT_TRUE(host.waitForPager());
     emit WindowManager::instance().closeRequested();
-    ASSERT_EQ(exits.size(), 1u);
-    EXPECT_EQ(exits[0], std::make_pair(ProcessExit::Mode::Orderly, 0));
+    ASSERT_EQ(host.exits.size(), 1u);
+    EXPECT_EQ(host.exits[0], std::make_pair(ProcessExit::Mode::Orderly, 0));
 }
 
-TEST_F(SessionOwnerTest, TheSplashLeadsOnToTheAccountPagesWhileTheWindowIsHidden) {
-    SplashScreen::setDelayForTests(200);
+TEST_F(SessionOwnerSlowSplashTest, TheSplashLeadsOnToTheAccountPagesWhileTheWindowIsHidden) {
     host.window->hide();
     AuthChecker *checker = host.startChecker();
     ASSERT_TRUE(checker && checker->splashScreen());
@@ -203,7 +205,7 @@ TEST_F(SessionOwnerTest, AStoredSessionThatCannotBeRestoredIsNotCheckedFurther) 
     PreferenceStore::set(QStringLiteral("name"), QStringLiteral("not a stored value"));
     host.startChecker();
     EXPECT_TRUE(host.waitForPager());
-    EXPECT_FALSE(appContext().authProvider().isAuthenticated);
+    EXPECT_FALSE(auth().isAuthenticated);
     // The token check closes the chain of checks; the account pages check for updates anyway.
     EXPECT_EQ(host.requestCount(QStringLiteral("/api/Auth/Verification")), 0);
 }
@@ -218,8 +220,8 @@ TEST_F(SessionOwnerTest, TheTraysCloseWritesPendingPreferencesFirst) {
         if (action->text() == QStringLiteral("Close")) close = action;
     ASSERT_TRUE(close);
     close->trigger();
-    ASSERT_EQ(exits.size(), 1u);
-    EXPECT_EQ(exits[0], std::make_pair(ProcessExit::Mode::Immediate, 0));
+    ASSERT_EQ(host.exits.size(), 1u);
+    EXPECT_EQ(host.exits[0], std::make_pair(ProcessExit::Mode::Immediate, 0));
     // What another process finds on the disk.
     QSettings onDisk(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Relavo"),
                      QStringLiteral("Relavo"));
@@ -251,9 +253,9 @@ TEST_F(SessionOwnerTest, ASignInThatCannotBeStoredIsReportedAndShown) {
     ASSERT_TRUE(host.waitForPager());
     // The local database goes away between the answer and the storing of the session.
     QSqlDatabase::database(QStringLiteral("relavo"), false).close();
-    QSignalSpy signedIn(&appContext().authProvider(), &AuthProvider::signedIn);
-    runTask(appContext().authProvider().CallSingInApi(
-        accountRequest(qs(seeded["user"]["email"]), qs(seeded["password"]))));
+    QSignalSpy signedIn(&auth(), &AuthProvider::signedIn);
+    runTask(
+        auth().CallSingInApi(accountRequest(qs(seeded["user"]["email"]), qs(seeded["password"]))));
     EXPECT_TRUE(AccountHost::waitForToast(QStringLiteral("the local database is not open")))
         << AccountHost::toasts().join(" | ").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] {

@@ -77,8 +77,8 @@ TEST_F(SettingsMenuTest, EachEntryShowsItsScreenAndIsShownSelected) {
         const int index = int(c.page);
         const int countBefore = host.client.session().counter().clickedCount;
         host.clickEntry(index);
-        EXPECT_EQ(appContext().responsiveUiProvider().settingSubMenuIndex, index) << c.title;
-        EXPECT_TRUE(appContext().responsiveUiProvider().isExpanded) << c.title;
+        EXPECT_EQ(host.holders().layout.settingSubMenuIndex, index) << c.title;
+        EXPECT_TRUE(host.holders().layout.isExpanded) << c.title;
         EXPECT_EQ(host.client.session().counter().clickedCount - countBefore, c.counted) << c.title;
         if (*c.screen)
             EXPECT_EQ(host.frame->detailContent()->objectName(), QString::fromLatin1(c.screen))
@@ -122,9 +122,7 @@ TEST_F(SettingsMenuTest, PagesOpenInTheBrowserOncePerClick) {
             QTest::mouseClick(row, Qt::LeftButton);
             settle();
             EXPECT_EQ(host.opened, QStringList(QList<QString>(click, c.url))) << c.name;
-            EXPECT_EQ(appContext().responsiveUiProvider().settingSubMenuIndex,
-                      int(c.shownAfterwards))
-                << c.name;
+            EXPECT_EQ(host.holders().layout.settingSubMenuIndex, int(c.shownAfterwards)) << c.name;
         }
     }
     // Terms leaves an empty detail pane.
@@ -148,7 +146,7 @@ TEST_F(SettingsMenuTest, PagesOpenInTheBrowserOncePerClick) {
 
 TEST_F(SettingsMenuTest, LogoutAsksFirstAndSigningOutEndsTheSession) {
     host.clickEntry(int(SettingsPage::General));
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = host.holders().auth;
     QSignalSpy signedOut(&auth, &AuthProvider::signedOut);
     const QPointer<QWidget> general = host.frame->detailContent();
 
@@ -173,7 +171,7 @@ TEST_F(SettingsMenuTest, LogoutAsksFirstAndSigningOutEndsTheSession) {
     for (const Dismissal &d : dismissals) {
         QTest::mouseClick(host.menu()->logoutRow(), Qt::LeftButton);
         ASSERT_TRUE(confirmationOpen()) << d.name;
-        EXPECT_EQ(appContext().responsiveUiProvider().settingSubMenuIndex, 0) << d.name;
+        EXPECT_EQ(host.holders().layout.settingSubMenuIndex, 0) << d.name;
         d.dismiss();
         settle();
         EXPECT_FALSE(confirmationOpen()) << d.name;
@@ -261,7 +259,7 @@ TEST_F(SettingsMenuTest, TheKeyboardReachesAndActivatesEveryEntryAndControl) {
     EXPECT_TRUE(PreferenceStore::readSetting(AppSetting::Sound));
     screen->darkModeButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(screen->darkModeButton(), Qt::Key_Enter);
-    EXPECT_TRUE(appContext().themeProvider().isDark());
+    EXPECT_TRUE(host.holders().theme.isDark());
 
     menu->logoutRow()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(menu->logoutRow(), Qt::Key_Space);
@@ -304,7 +302,7 @@ TEST_F(SettingsMenuTest, Screenshots) {
     screen = host.detail<ScreenAppSettings>();
     ASSERT_TRUE(screen);
     QTest::mouseClick(screen->darkModeButton(), Qt::LeftButton);
-    ASSERT_TRUE(appContext().themeProvider().isDark());
+    ASSERT_TRUE(host.holders().theme.isDark());
     shoot(QStringLiteral("settings_general_dark"));
     host.clickEntry(int(SettingsPage::Connectivity));
     shoot(QStringLiteral("settings_connectivity_dark"));

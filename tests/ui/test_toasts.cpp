@@ -2,6 +2,7 @@
 // to one alert, and the bar that draws the queue over every route.
 #include "dialog_host.h"
 
+#include "entry/app_root.h"
 #include "entry/main.h"
 #include "platform/window_manager.h"
 #include "utils/alerts.h"
@@ -124,15 +125,16 @@ TEST(ToastTest, AlertGuardKeepsOneRunOfCodeToOneAlert) {
 }
 
 TEST(ToastTest, BarFloatsOverTheRoutesOfTheRealWindow) {
-    ASSERT_FALSE(app::startUp({}).has_value());
+    std::unique_ptr<AppRoot> root;
+    ASSERT_FALSE(app::startUp({}, root).has_value());
     QWidget *window = WindowManager::instance().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     auto *bar = window->findChild<ToastBar *>();
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->isVisible());
 
-    RvLoader::showProgressDialog();
-    CustomDialog::open();
+    ASSERT_TRUE(RvLoader::showProgressDialog(window));
+    ASSERT_TRUE(CustomDialog::open(window));
     Utils::showDefaultAlert(QStringLiteral("No Internet"));
     ASSERT_TRUE(bar->isVisible());
     // At the bar's place the user meets the bar, not the dialog or the overlay under it.

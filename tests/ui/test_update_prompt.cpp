@@ -44,7 +44,7 @@ class UpdatePromptTest : public testing::Test {
     void TearDown() override { UrlOpener::setOpenerForTests({}); }
 
     UpdatePrompt *show(const QString &type) {
-        runTask(Utils::callToDisplayUpdate(offer(type)));
+        runTask(Utils::callToDisplayUpdate(host.navigator, offer(type)));
         return qobject_cast<UpdatePrompt *>(host.top());
     }
 
@@ -141,8 +141,11 @@ TEST_F(UpdatePromptTest, PatchCanBeSkippedAndNeverOpensByItself) {
 }
 
 TEST_F(UpdatePromptTest, ExitAsksFirstAndNoReturnsToThePrompt) {
-    std::vector<int> ends;
-    Utils::setEndProcessForTests([&](int code) { ends.push_back(code); });
+    std::vector<std::pair<ProcessExit::Mode, int>> ends;
+    QObject::connect(host.navigator, &Navigator::exitRequested,
+                     [&](ProcessExit::Mode mode, int status) {
+                         ends.push_back({mode, status});
+                     });
     UpdatePrompt *prompt = show(QStringLiteral("Critical"));
     ASSERT_TRUE(prompt);
     QTest::mouseClick(host.button(QStringLiteral("Exit")), Qt::LeftButton);
@@ -153,8 +156,8 @@ TEST_F(UpdatePromptTest, ExitAsksFirstAndNoReturnsToThePrompt) {
 
     QTest::mouseClick(host.button(QStringLiteral("Exit")), Qt::LeftButton);
     QTest::mouseClick(host.button(QStringLiteral("Yes")), Qt::LeftButton);
-    EXPECT_EQ(ends, std::vector<int>{0});
-    Utils::setEndProcessForTests({});
+    EXPECT_EQ(ends,
+              (std::vector<std::pair<ProcessExit::Mode, int>>{{ProcessExit::Mode::Immediate, 0}}));
 }
 
 TEST_F(UpdatePromptTest, DetailsAndSizeFollowTheWindowItOpenedIn) {
@@ -194,7 +197,7 @@ TEST_F(UpdatePromptTest, ReleaseNotesAreRenderedButNeverFollowed) {
                        "x\">sync</a> faster.</p><img src=\"file://%1\">"
                        "<img src=\"http://127.0.0.1:9/remote.png\">")
             .arg(picture);
-    runTask(Utils::callToDisplayUpdate(update));
+    runTask(Utils::callToDisplayUpdate(host.navigator, update));
     auto *notes = host.top()->findChild<QTextBrowser *>(QStringLiteral("releaseNotes"));
     ASSERT_TRUE(notes);
     DialogHost::settle();
@@ -220,7 +223,7 @@ class CheckUpdatesTest : public UpdatePromptTest {
         ASSERT_TRUE(service->start()) << service->log().toStdString();
         BuildSettings settings = BuildSettings::current();
         settings.restBaseUrl = service->restUrl().toString() + QStringLiteral("api");
-        BuildSettings::overrideForTests(settings);
+        BuildSettings::install(settings);
         ServiceSetup::install();
     }
     static void TearDownTestSuite() {
@@ -253,7 +256,7 @@ TEST_F(CheckUpdatesTest, OfferedUpdateOpensThePrompt) {
                          {"releaseNote", "<p>Big one</p>"}})
                   .status,
               200);
-    runTask(Utils::callCheckUpdates());
+    runTask(Utils::callCheckUpdates(host.page));
     auto *prompt = qobject_cast<UpdatePrompt *>(host.top());
     ASSERT_TRUE(prompt);
     EXPECT_TRUE(prompt->isCritical());
@@ -266,10 +269,10 @@ TEST_F(CheckUpdatesTest, OfferedUpdateOpensThePrompt) {
 
 TEST_F(CheckUpdatesTest, ASecondCheckFindingTheSameOfferShowsNoSecondPrompt) {
     ASSERT_EQ(service->dev("PUT", "/dev/version", {{"updateType", "Patch"}}).status, 200);
-    runTask(Utils::callCheckUpdates());
+    runTask(Utils::callCheckUpdates(host.page));
     ASSERT_TRUE(qobject_cast<UpdatePrompt *>(host.top()));
     const int depth = host.navigator->depth();
-    runTask(Utils::callCheckUpdates());
+    runTask(Utils::callCheckUpdates(host.page));
     EXPECT_EQ(host.navigator->depth(), depth);
 }
 
@@ -285,7 +288,7 @@ TEST_F(CheckUpdatesTest, NothingShowsWithoutAnOffer) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.fault.is_null()) ASSERT_EQ(service->dev("POST", "/dev/fault", c.fault).status, 200);
-        runTask(Utils::callCheckUpdates());
+        runTask(Utils::callCheckUpdates(host.page));
         EXPECT_EQ(host.top(), host.page);
         EXPECT_FALSE(DesktopToast::queue().current());
     }
@@ -308,7 +311,7 @@ TEST_F(CheckUpdatesTest, UnreadableOfferIsReportedButNotShown) {
                              {"body", body.dump()}})
                       .status,
                   200);
-        runTask(Utils::callCheckUpdates());
+        runTask(Utils::callCheckUpdates(host.page));
         EXPECT_EQ(host.top(), host.page);
         EXPECT_FALSE(DesktopToast::queue().current());
         ++expectedReports;

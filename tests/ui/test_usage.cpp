@@ -47,7 +47,7 @@ class UsageTest : public testing::Test {
     }
 
     ScreenUsage *open() {
-        auto *view = new ScreenUsage(client.session().clips());
+        auto *view = new ScreenUsage(client.session().clips(), client.session().app().theme);
         client.navigator()->push(view);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }));
         return view;
@@ -210,7 +210,7 @@ TEST_F(UsageTest, CountersAreNeverCut) {
     // The detail pane at the smallest window, and maximised.
     for (const int width : {383, 1100}) {
         SCOPED_TRACE(width);
-        ScreenUsage view(client.session().clips());
+        ScreenUsage view(client.session().clips(), client.session().app().theme);
         view.resize(width, 400);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -35,7 +35,8 @@ class ClipBoardProviderTest : public testing::Test {
         provider.addAllClips({provider.allClips()[1]}, QStringLiteral("Fav"));
     }
     // The lists as a session holds them, wired to its editor.
-    UserSession session;
+    AppHolders holders{false};
+    UserSession session{holders};
     ClipBoardProvider &provider = session.clips();
 };
 } // namespace

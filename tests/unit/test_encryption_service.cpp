@@ -89,9 +89,9 @@ class KeySettingOverride {
     explicit KeySettingOverride(const QString &keyText) : m_saved(BuildSettings::current()) {
         BuildSettings settings = m_saved;
         settings.encryptionKey = keyText;
-        BuildSettings::overrideForTests(settings);
+        BuildSettings::install(settings);
     }
-    ~KeySettingOverride() { BuildSettings::overrideForTests(m_saved); }
+    ~KeySettingOverride() { BuildSettings::install(m_saved); }
 
   private:
     const BuildSettings m_saved;

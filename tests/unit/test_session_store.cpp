@@ -1,5 +1,4 @@
-#include "core/app_context.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/theme_provider.h"
 #include "platform/launch_at_startup.h"
 #include "services/encryption_service.h"
@@ -11,6 +10,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 const QStringList settingKeys = {"isDarkMode", "isAutoCopy", "isBackground", "isSound"};
@@ -55,18 +56,19 @@ class SessionStoreTest : public testing::Test {
   protected:
     void SetUp() override {
         LocalDatabaseServices::initDatabase();
-        appContext().resetForTests();
-        appContext().registerHolders(false);
-        appContext().themeProvider().applyTheme();
+        holders = std::make_unique<AppHolders>(false);
+        holders->theme.applyTheme();
         LaunchAtStartup::setup(QStringLiteral("Relavo"), QStringLiteral("/opt/relavo/Relavo"));
     }
-    void TearDown() override { appContext().resetForTests(); }
+    void TearDown() override { holders.reset(); }
 
     // A stored sign-in as a fresh holder (a new start) would find it.
     void storeSignIn() {
         AuthProvider writer;
         writer.saveAuhResponseLocally(signIn());
     }
+
+    std::unique_ptr<AppHolders> holders;
 };
 } // namespace
 
@@ -184,10 +186,10 @@ TEST_F(SessionStoreTest, NoSessionGivesAnEmptyToken) {
 TEST_F(SessionStoreTest, SignOutInTheDarkThemeClearsEverything) {
     storeSignIn();
     LaunchAtStartup::enable();
-    ThemeProvider &theme = appContext().themeProvider();
+    ThemeProvider &theme = holders->theme;
     theme.toggleThemeMode();
     ASSERT_TRUE(theme.isDark());
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = holders->auth;
     auth.checkAuthStatus();
     ASSERT_TRUE(auth.isAuthenticated);
 
@@ -205,7 +207,7 @@ TEST_F(SessionStoreTest, SignOutInTheDarkThemeClearsEverything) {
 // ended and removes the row then.
 TEST_F(SessionStoreTest, ASignOutWhoseRowWaitsForALockIsNotUndoneByAKill) {
     storeSignIn();
-    AuthProvider &auth = appContext().authProvider();
+    AuthProvider &auth = holders->auth;
     auth.checkAuthStatus();
     ASSERT_TRUE(auth.isAuthenticated);
     {

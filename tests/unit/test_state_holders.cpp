@@ -1,4 +1,4 @@
-#include "core/app_context.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/counter_provider.h"
 #include "data/providers/responsive_ui_provider.h"
@@ -100,12 +100,9 @@ TEST_F(ResponsiveUiTest, MenuIndexToInitialDoesNotNotify) {
     EXPECT_EQ(spy.count(), 0);
 }
 
-TEST(AppContextTest, HoldersAreCreatedOnceWithTheStartFlag) {
-    appContext().resetForTests();
-    appContext().registerHolders(true);
-    ThemeProvider *theme = &appContext().themeProvider();
-    EXPECT_TRUE(theme->isDarkMode);
-    EXPECT_THROW(appContext().registerHolders(false), std::logic_error);
-    EXPECT_EQ(&appContext().themeProvider(), theme);
-    appContext().resetForTests();
+TEST(AppHoldersTest, TheThemeHolderTakesTheStartFlag) {
+    AppHolders dark(true);
+    EXPECT_TRUE(dark.theme.isDarkMode);
+    AppHolders light(false);
+    EXPECT_FALSE(light.theme.isDarkMode);
 }

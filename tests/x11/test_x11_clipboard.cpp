@@ -1,5 +1,4 @@
 // Copies made by another process on a real X clipboard, seen by the capture of this one.
-#include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
@@ -51,8 +50,8 @@ class X11ClipboardTest : public testing::Test {
         if (!X11Display::skipReason().isEmpty())
             GTEST_SKIP() << X11Display::skipReason().toStdString();
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        capture =
-            std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, &client.session().clips());
+        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, client.session().app(),
+                                                &client.session().clips(), client.window());
         QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
             startDetached(capture->onClipboardChanged(), "onClipboardChanged");
         });

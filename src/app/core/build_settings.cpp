@@ -23,6 +23,6 @@ const BuildSettings &BuildSettings::current() {
     return storage();
 }
 
-void BuildSettings::overrideForTests(const BuildSettings &settings) {
+void BuildSettings::install(const BuildSettings &settings) {
     storage() = settings;
 }

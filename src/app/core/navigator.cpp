@@ -22,6 +22,12 @@ class Scrim : public QWidget {
 
 Navigator::Navigator(QWidget *parent) : QWidget(parent) {}
 
+Navigator *Navigator::of(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *navigator = qobject_cast<Navigator *>(const_cast<QWidget *>(w))) return navigator;
+    return widget ? widget->window()->findChild<Navigator *>() : nullptr;
+}
+
 Navigator::Route Navigator::makeRoute(QWidget *content, RouteOptions options) {
     Route route{content, content, options, {}};
     if (options.kind == RouteKind::Page) {

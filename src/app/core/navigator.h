@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/process_exit.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +19,11 @@ class Navigator : public QWidget {
   public:
     explicit Navigator(QWidget *parent = nullptr);
 
+    // The navigator of the window that shows `widget`: the nearest one among its ancestors, else
+    // the one in its window. Null when the widget is not in a window with routes (a widget that
+    // has been taken out of them, or was never shown).
+    static Navigator *of(const QWidget *widget);
+
     void push(QWidget *content, RouteOptions options = {});
     // Replaces the top-most route (the replaced one is deleted).
     void pushReplacement(QWidget *content, RouteOptions options = {});
@@ -28,6 +35,10 @@ class Navigator : public QWidget {
     // Removes every route, then pushes `content` as the only one.
     void resetTo(QWidget *content, RouteOptions options = {});
 
+    // Asks whoever owns the window to end the program (the user chose to quit). The navigator
+    // only passes the request on; nothing ends unless the owner acts on it.
+    void exitProgram(ProcessExit::Mode mode, int status = 0) { emit exitRequested(mode, status); }
+
     int depth() const { return int(m_routes.size()); }
     QWidget *top() const;
     QWidget *routeAt(int index) const;
@@ -35,6 +46,7 @@ class Navigator : public QWidget {
 
   signals:
     void routesChanged();
+    void exitRequested(ProcessExit::Mode mode, int status);
 
   protected:
     void resizeEvent(QResizeEvent *event) override;

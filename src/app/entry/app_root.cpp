@@ -1,18 +1,17 @@
 #include "entry/app_root.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
 #include "core/navigator.h"
 #include "core/process_exit.h"
 #include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/clip_listener.h"
-#include "data/providers/theme_provider.h"
 #include "entry/auth_checker.h"
 #include "entry/my_app.h"
 #include "entry/splash_screen.h"
 #include "flows/session_refusals.h"
 #include "flows/user_session.h"
+#include "platform/connectivity.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "screens/home/clip_capture.h"
@@ -20,6 +19,8 @@
 #include "services/api_service.h"
 #include "services/request_pipeline.h"
 #include "services/clip_outbox.h"
+#include "services/local_database_services.h"
+#include "services/preference_store.h"
 #include "services/service_setup.h"
 #include "services/socket_service.h"
 #include "utils/alerts.h"
@@ -28,9 +29,10 @@
 #include <QTimer>
 #include <QJsonDocument>
 
-AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
-    appContext().registerHolders(isDarkMode);
-    AuthProvider &auth = appContext().authProvider();
+AppRoot::AppRoot(QWidget *window, bool isDarkMode, int splashDelay, Exit exit)
+    : m_holders(std::make_unique<AppHolders>(isDarkMode)), m_splashDelay(splashDelay),
+      m_exit(std::move(exit)) {
+    AuthProvider &auth = m_holders->auth;
 
     ServiceSetup::install();
     Session::install(SessionAccess{
@@ -43,11 +45,13 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
     m_refusals = new SessionRefusals(
         [this, &auth] {
             if (!auth.isAuthenticated) return;
-            if (Navigator *routes = navigator()) routes->push(new SplashScreen);
+            if (Navigator *routes = navigator())
+                routes->push(new SplashScreen(auth, m_splashDelay));
         },
         this);
 
-    m_app = new MyApp(window); // owned by the window
+    m_app = new MyApp(window, *m_holders); // owned by the window
+    connect(m_app->navigator(), &Navigator::exitRequested, this, &AppRoot::exitProgram);
 
     connect(&auth, &AuthProvider::signedIn, this, &AppRoot::showChecker);
     connect(&auth, &AuthProvider::signedOut, this, &AppRoot::onSignedOut);
@@ -55,7 +59,7 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
             [this](const nlohmann::ordered_json &payload) {
                 // Events that arrive after the session ended have no lists to change.
                 if (!m_session) return;
-                const auto &signedIn = appContext().authProvider().authResponse;
+                const auto &signedIn = m_holders->auth.authResponse;
                 const qint64 userId =
                     signedIn && signedIn->user ? signedIn->user->id.value_or(0) : 0;
                 ClipListener::handle(m_session->clips(), userId, payload);
@@ -76,7 +80,8 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
     });
     connect(&outbox, &ClipOutbox::delivered, this,
             [this](const ModelClipDetails &clip, const APIDataResponse &response) {
-                ClipCapture::onUploaded(clip, response, m_session ? &m_session->clips() : nullptr);
+                ClipCapture::onUploaded(clip, response, m_session ? &m_session->clips() : nullptr,
+                                        m_app);
             });
     // Their announcements may have reached nobody: the channel was down, or up but not yet
     // registered at the service. The first pages are asked for once the channel is up.
@@ -88,10 +93,14 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode) {
             m_reloadWhenUp = true;
     });
     RequestPipeline::setAnswerListener([] { ClipOutbox::instance().flushSoon(); });
+    RequestPipeline::setConnectivityCheck(Connectivity::hasConnection);
 }
 
 AppRoot::~AppRoot() {
+    // The frame goes before the holders it was handed.
+    delete m_app.data();
     RequestPipeline::setAnswerListener({});
+    RequestPipeline::setConnectivityCheck({});
     SocketService::instance().close();
     Session::install({});
 }
@@ -125,7 +134,7 @@ UserSession *AppRoot::session() const {
 
 UserSession &AppRoot::beginSession() {
     if (!m_session) {
-        m_session = new UserSession(this);
+        m_session = new UserSession(*m_holders, this);
         if (m_app) m_app->trayCapture().setListedClips(&m_session->clips());
     }
     return *m_session;
@@ -158,8 +167,9 @@ ScreenNavigation *AppRoot::mainFrame() const {
 void AppRoot::showChecker() {
     Navigator *routes = navigator();
     if (!routes) return;
-    auto *checker = new AuthChecker(
-        [this](QWidget *parent) { return new ScreenNavigation(beginSession(), parent); });
+    auto *checker = new AuthChecker(m_holders->auth, m_splashDelay, [this](QWidget *parent) {
+        return new ScreenNavigation(beginSession(), parent);
+    });
     m_checker = checker;
     connect(checker, &AuthChecker::mainFrameShown, this, [this] {
         SocketService &channel = SocketService::instance();
@@ -226,7 +236,7 @@ QCoro::Task<> AppRoot::reloadFirstPages() {
 void AppRoot::onSignedOut(SignOutCause cause) {
     qCInfo(lcApp) << "signed out, cause" << int(cause);
     // The account pages are light.
-    appContext().themeProvider().resetToLight();
+    m_holders->theme.resetToLight();
     ++m_sessionGeneration;
     m_reloadWhenUp = false;
     m_refusals->delayedSignOut().stop();
@@ -240,5 +250,15 @@ void AppRoot::onCloseRequested() {
     // A main frame decides itself (background running); without one, closing ends the program.
     if (mainFrame()) return;
     WindowManager::instance().destroy();
-    ProcessExit::end(ProcessExit::Mode::Orderly, 0);
+    exitProgram(ProcessExit::Mode::Orderly, 0);
+}
+
+void AppRoot::exitProgram(ProcessExit::Mode mode, int status) {
+    // Nothing is signed out or disconnected, but settings just changed still reach the disk:
+    // an immediate end runs nothing after this.
+    if (mode == ProcessExit::Mode::Immediate) {
+        PreferenceStore::flush();
+        LocalDatabaseServices::storeWaitingChanges();
+    }
+    if (m_exit) m_exit(mode, status);
 }

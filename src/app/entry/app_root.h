@@ -1,11 +1,17 @@
 #pragma once
 
+#include "core/process_exit.h"
+#include "entry/splash_screen.h"
 #include "services/session_access.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+
+struct AppHolders;
 class AuthChecker;
 class MyApp;
 class Navigator;
@@ -22,8 +28,13 @@ class UserSession;
 class AppRoot : public QObject {
     Q_OBJECT
   public:
-    // `window` is the hidden main window; `isDarkMode` the flag read at start.
-    AppRoot(QWidget *window, bool isDarkMode);
+    // How the program ends when the user quits.
+    using Exit = std::function<void(ProcessExit::Mode mode, int status)>;
+
+    // `window` is the hidden main window; `isDarkMode` the flag read at start; the splash lasts
+    // `splashDelay` milliseconds; `exit` ends the process.
+    AppRoot(QWidget *window, bool isDarkMode, int splashDelay = SplashScreen::delayMs,
+            Exit exit = ProcessExit::end);
     ~AppRoot() override;
 
     // Shows a session checker.
@@ -34,6 +45,9 @@ class AppRoot : public QObject {
     // A second start of the program hands its arguments to the running one: they are written
     // as a diagnostic line and the window comes to the front.
     static void listenForSecondStarts(SingleInstance &instance);
+
+    // The process-wide state holders.
+    AppHolders &holders() const { return *m_holders; }
 
     // The signed-in user's session, if one has begun.
     UserSession *session() const;
@@ -55,9 +69,16 @@ class AppRoot : public QObject {
     // Ends the user's session once the screens that show it have gone.
     void endSession();
     void onCloseRequested();
+    // The user quit (the window closed without background running, the tray's "Close", a
+    // forced update declined).
+    void exitProgram(ProcessExit::Mode mode, int status);
     // After the real-time channel comes back: the first page of both lists from the service.
     QCoro::Task<> reloadFirstPages();
 
+    // Created first and destroyed last: everything below is handed parts of it.
+    std::unique_ptr<AppHolders> m_holders;
+    int m_splashDelay;
+    Exit m_exit;
     // Owned by the window, which may go first (tests tear the window down before the root).
     QPointer<MyApp> m_app;
     QPointer<AuthChecker> m_checker;

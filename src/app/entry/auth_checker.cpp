@@ -1,7 +1,7 @@
 #include "entry/auth_checker.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
+#include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "entry/splash_screen.h"
@@ -14,13 +14,13 @@
 
 #include <QTimer>
 
-AuthChecker::AuthChecker(MainFrameFactory makeMainFrame, QWidget *parent)
-    : QWidget(parent), m_authProvider(appContext().authProvider()),
-      m_makeMainFrame(std::move(makeMainFrame)) {
+AuthChecker::AuthChecker(AuthProvider &auth, int splashDelay, MainFrameFactory makeMainFrame,
+                         QWidget *parent)
+    : QWidget(parent), m_authProvider(auth), m_makeMainFrame(std::move(makeMainFrame)) {
     setObjectName(QStringLiteral("AuthChecker"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_splash = new SplashScreen(this);
+    m_splash = new SplashScreen(auth, splashDelay, this);
     m_stack->addWidget(m_splash);
     // The work starts after the first frame, so the window is never held back by it.
     QTimer::singleShot(0, this, &AuthChecker::bootstrap);
@@ -106,7 +106,7 @@ QCoro::Task<> AuthChecker::callVerifyAccessToken() {
             build();
             finishChecks();
             if (updateAvailable)
-                startDetached(Utils::callToDisplayUpdate(update),
+                startDetached(Utils::callToDisplayUpdate(Navigator::of(this), update),
                               QStringLiteral("callToDisplayUpdate"));
             co_return;
         }

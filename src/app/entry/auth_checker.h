@@ -24,7 +24,9 @@ class AuthChecker : public QWidget {
     // Makes the main frame once the token is confirmed; the root hands it the user's session.
     using MainFrameFactory = std::function<ScreenNavigation *(QWidget *parent)>;
 
-    explicit AuthChecker(MainFrameFactory makeMainFrame, QWidget *parent = nullptr);
+    // The stored session is restored into `auth`; the splash lasts `splashDelay` milliseconds.
+    AuthChecker(AuthProvider &auth, int splashDelay, MainFrameFactory makeMainFrame,
+                QWidget *parent = nullptr);
 
     bool tokenVerified = false;
     bool updateAvailable = false;

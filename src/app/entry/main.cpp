@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QTimer>
 
-std::optional<int> app::startUp(const QStringList &arguments) {
+std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<AppRoot> &rootOut) {
     // 2. Window management: the main window exists, hidden, from here on.
     WindowManager &windowManager = WindowManager::instance();
     windowManager.ensureInitialized();
@@ -52,8 +52,8 @@ std::optional<int> app::startUp(const QStringList &arguments) {
 
     // 11-12. The state holders and everything else, wired by the composition root.
     Assets::loadFonts();
-    auto *root = new AppRoot(windowManager.window(), isDarkMode);
-    root->setParent(qApp);
+    rootOut = std::make_unique<AppRoot>(windowManager.window(), isDarkMode);
+    AppRoot *root = rootOut.get();
     root->start();
     windowManager.show();
     afterFirstPaint(windowManager.window(), [root] {
@@ -84,7 +84,8 @@ int app::main(const QStringList &arguments) {
     QApplication::setQuitOnLastWindowClosed(false);
     CaretRest caretRest; // carets stop blinking once nobody types
 
-    if (const auto status = startUp(arguments)) return *status;
+    std::unique_ptr<AppRoot> root;
+    if (const auto status = startUp(arguments, root)) return *status;
     return QApplication::exec();
 }
 

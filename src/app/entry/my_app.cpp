@@ -1,8 +1,7 @@
 #include "entry/my_app.h"
 
-#include "core/app_context.h"
 #include "core/navigator.h"
-#include "data/providers/theme_provider.h"
+#include "data/providers/app_holders.h"
 #include "core/assets.h"
 #include "core/logging.h"
 #include "core/process_exit.h"
@@ -20,7 +19,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-MyApp::MyApp(QWidget *window) : QWidget(window) {
+MyApp::MyApp(QWidget *window, AppHolders &app) : QWidget(window), m_app(app) {
     auto *windowLayout = new QVBoxLayout(window);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(this);
@@ -32,22 +31,19 @@ MyApp::MyApp(QWidget *window) : QWidget(window) {
     // Toasts float over every route, dialogs and the progress overlay included.
     auto *toastBar = new ToastBar(this);
     toastBar->raise();
-    appContext().setNavigator(m_navigator);
     ButtonKeys::install();
     m_tray = new SystemTray(this);
-    m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, nullptr, this);
+    m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, app, nullptr, this);
 
     // The whole frame follows the theme holder.
-    connect(&appContext().themeProvider(), &ThemeProvider::changed, this, &MyApp::build);
+    connect(&app.theme, &ThemeProvider::changed, this, &MyApp::build);
     build();
 }
 
-MyApp::~MyApp() {
-    appContext().setNavigator(nullptr);
-}
+MyApp::~MyApp() = default;
 
 void MyApp::build() {
-    ThemeProvider &theme = appContext().themeProvider();
+    ThemeProvider &theme = m_app.theme;
     theme.applyTheme();
     QApplication::setPalette(theme.themeData->palette);
     qApp->setStyleSheet(theme.themeData->styleSheet);
@@ -69,12 +65,9 @@ QCoro::Task<> MyApp::initSystemTray() {
     connect(menu->addAction(QStringLiteral("Hide")), &QAction::triggered, this,
             [] { WindowManager::instance().hide(); });
     connect(menu->addAction(QStringLiteral("Close")), &QAction::triggered, this, [this] {
-        // Nothing is signed out or disconnected, but settings just changed still reach
-        // the disk, and the icon leaves the notification area with the process.
-        PreferenceStore::flush();
-        LocalDatabaseServices::storeWaitingChanges();
+        // The icon leaves the notification area with the process.
         m_tray->remove();
-        ProcessExit::end(ProcessExit::Mode::Immediate, 0);
+        m_navigator->exitProgram(ProcessExit::Mode::Immediate);
     });
     connect(menu->addAction(QStringLiteral("Paste New Clip")), &QAction::triggered, this,
             [this] { startDetached(_getCopiedText(), QStringLiteral("_getCopiedText")); });

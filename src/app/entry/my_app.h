@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+struct AppHolders;
 class ClipCapture;
 class Navigator;
 class SystemTray;
@@ -12,7 +13,9 @@ class SystemTray;
 class MyApp : public QWidget {
     Q_OBJECT
   public:
-    explicit MyApp(QWidget *window);
+    // The whole frame follows the theme holder of `app`; the tray's capture uploads for its
+    // session record.
+    MyApp(QWidget *window, AppHolders &app);
     ~MyApp() override;
 
     Navigator *navigator() const { return m_navigator; }
@@ -29,6 +32,7 @@ class MyApp : public QWidget {
     ClipCapture &trayCapture() const { return *m_trayCapture; }
 
   private:
+    AppHolders &m_app;
     Navigator *m_navigator = nullptr;
     SystemTray *m_tray = nullptr;
     ClipCapture *m_trayCapture = nullptr;

@@ -1,6 +1,5 @@
 #include "entry/splash_screen.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "core/logging.h"
 #include "core/navigator.h"
@@ -16,18 +15,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-namespace {
-int &configuredDelay() {
-    static int delay = SplashScreen::delayMs;
-    return delay;
-}
-} // namespace
-
-void SplashScreen::setDelayForTests(int ms) {
-    configuredDelay() = ms;
-}
-
-SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
+SplashScreen::SplashScreen(AuthProvider &auth, int delay, QWidget *parent)
+    : QWidget(parent), m_auth(auth) {
     setObjectName(QStringLiteral("SplashScreen"));
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
@@ -69,7 +58,7 @@ SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent) {
     });
 
     m_timer.setSingleShot(true);
-    m_timer.setInterval(configuredDelay());
+    m_timer.setInterval(delay);
     connect(&m_timer, &QTimer::timeout, this, &SplashScreen::onDelayEnded);
     m_timer.start();
 }
@@ -89,22 +78,20 @@ void SplashScreen::pushPager() {
     // Only while the splash is still the screen shown in the window (hidden in the tray or not),
     // and only once.
     if (m_pushed || !window() || !isVisibleTo(window())) return;
-    Navigator *navigator = appContext().navigator();
+    Navigator *navigator = Navigator::of(this);
     if (!navigator) return;
     m_pushed = true;
     qCInfo(lcUi) << "showing the account pages";
-    Utils::customSlideTransition(new SwipeablePageView);
+    Utils::customSlideTransition(*navigator, new SwipeablePageView(m_auth));
 }
 
-void Utils::customSlideTransition(QWidget *page) {
-    Navigator *navigator = appContext().navigator();
-    if (!navigator) return;
-    navigator->push(page);
+void Utils::customSlideTransition(Navigator &navigator, QWidget *page) {
+    navigator.push(page);
     auto *slide = new QPropertyAnimation(page, "pos", page);
     slide->setDuration(400);
     slide->setEasingCurve(QEasingCurve::InOutCubic);
-    slide->setStartValue(QPoint(0, navigator->height()));
+    slide->setStartValue(QPoint(0, navigator.height()));
     slide->setEndValue(QPoint(0, 0));
-    page->move(0, navigator->height());
+    page->move(0, navigator.height());
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }

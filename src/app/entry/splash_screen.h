@@ -3,12 +3,14 @@
 #include <QTimer>
 #include <QWidget>
 
+class AuthProvider;
+class Navigator;
 class LottieView;
 class TypingLabel;
 
-// The splash: logo, wordmark, the typed tag line and the loading animation. Four seconds after
-// it is made it slides the account pager up over itself, unless it is held back (a stored
-// session is still being checked) or no longer shown.
+// The splash: logo, wordmark, the typed tag line and the loading animation. Four seconds (or the
+// delay it is given) after it is made it slides the account pager up over itself, unless it is
+// held back (a stored session is still being checked) or no longer shown.
 class SplashScreen : public QWidget {
     Q_OBJECT
   public:
@@ -16,7 +18,8 @@ class SplashScreen : public QWidget {
     // How long the splash is shown before its loading animation starts.
     static constexpr int loadingAnimationDelayMs = 200;
 
-    explicit SplashScreen(QWidget *parent = nullptr);
+    // The account pages it leads to sign in through `auth`.
+    explicit SplashScreen(AuthProvider &auth, int delay = delayMs, QWidget *parent = nullptr);
 
     QTimer &timer() { return m_timer; }
     // The end of the four seconds (what the timer runs), callable directly.
@@ -29,12 +32,10 @@ class SplashScreen : public QWidget {
     // The loading animation, once it has started.
     LottieView *loading() const { return m_loading; }
 
-    // Test-only: a shorter delay for splash screens made from now on.
-    static void setDelayForTests(int ms);
-
   private:
     void pushPager();
 
+    AuthProvider &m_auth;
     QTimer m_timer;
     bool m_delayOver = false;
     bool m_held = false;
@@ -44,7 +45,7 @@ class SplashScreen : public QWidget {
 };
 
 namespace Utils {
-// Pushes `page` onto the application navigator, sliding in from one full height below its place
-// with an ease-in-out curve.
-void customSlideTransition(QWidget *page);
+// Pushes `page` onto `navigator`, sliding in from one full height below its place with an
+// ease-in-out curve.
+void customSlideTransition(Navigator &navigator, QWidget *page);
 } // namespace Utils

@@ -1,6 +1,6 @@
 #include "flows/user_session.h"
 
-UserSession::UserSession(QObject *parent) : QObject(parent) {
+UserSession::UserSession(AppHolders &app, QObject *parent) : QObject(parent), m_app(app) {
     // A reload brings new records of the same clips; the editor must save, favour and delete
     // through the record the lists show, or its changes never reach them.
     connect(&m_clips, &ClipBoardProvider::recordsReloaded, &m_editor,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/providers/app_holders.h"
 #include "data/providers/clip_board_provider.h"
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/counter_provider.h"
@@ -11,11 +12,14 @@
 // selection and the click tally. The root begins one when the main frame first shows a signed-in
 // user (after a sign-in, or a stored session the service confirmed) and ends it at sign-out, so
 // nothing of one user's clips can outlive the session into the next.
-// The screens of the main frame are handed the session they show.
+// The screens of the main frame are handed the session they show, and reach the process-wide
+// holders (the session record, the theme, the layout, auto copy) through it.
 class UserSession : public QObject {
     Q_OBJECT
   public:
-    explicit UserSession(QObject *parent = nullptr);
+    explicit UserSession(AppHolders &app, QObject *parent = nullptr);
+
+    AppHolders &app() const { return m_app; }
 
     ClipBoardProvider &clips() { return m_clips; }
     ClipEditorProvider &editor() { return m_editor; }
@@ -23,6 +27,7 @@ class UserSession : public QObject {
     CounterProvider &counter() { return m_counter; }
 
   private:
+    AppHolders &m_app;
     ClipBoardProvider m_clips;
     ClipEditorProvider m_editor;
     SelectionProvider m_selection;

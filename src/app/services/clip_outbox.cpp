@@ -1,5 +1,6 @@
 #include "services/clip_outbox.h"
 
+#include "core/build_settings.h"
 #include "core/logging.h"
 #include "core/task_helpers.h"
 #include "services/api_service.h"
@@ -153,8 +154,9 @@ void ClipOutbox::save() {
 }
 
 void ClipOutbox::scheduleRetry(int atLeastMs) {
-    const int delay = int(
-        std::min<qint64>(qint64(m_firstRetryMs) << std::min(m_failedAttempts, 20), longestRetryMs));
+    const int delay = int(std::min<qint64>(qint64(BuildSettings::current().outboxFirstRetry.count())
+                                               << std::min(m_failedAttempts, 20),
+                                           longestRetryMs));
     ++m_failedAttempts;
     m_retry.start(std::max(delay, atLeastMs));
 }

@@ -81,9 +81,6 @@ class ClipOutbox : public QObject {
     QCoro::Task<> flush();
     bool isFlushing() const { return m_flushing; }
 
-    // Test-only: the first retry delay (it doubles after each failed attempt).
-    void setRetryDelayForTests(int milliseconds) { m_firstRetryMs = milliseconds; }
-
   signals:
     // The service took a waiting copy.
     void delivered(const ModelClipDetails &clip, const APIDataResponse &response);
@@ -106,7 +103,6 @@ class ClipOutbox : public QObject {
 
     QList<Entry> m_entries;
     QTimer m_retry;
-    int m_firstRetryMs = 2000;
     int m_failedAttempts = 0;
     bool m_flushing = false;
     std::function<qint64()> m_newestKnown;

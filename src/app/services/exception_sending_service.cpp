@@ -1,5 +1,6 @@
 #include "services/exception_sending_service.h"
 
+#include "core/build_settings.h"
 #include "core/task_helpers.h"
 #include "services/session_access.h"
 #include "models/model_exception_api_insert.h"
@@ -17,9 +18,8 @@
 using namespace RequestPipeline;
 
 namespace {
-std::chrono::milliseconds &throttleWindow() {
-    static std::chrono::milliseconds window = std::chrono::minutes(1);
-    return window;
+std::chrono::milliseconds throttleWindow() {
+    return BuildSettings::current().faultReportWindow;
 }
 
 // One kind of fault inside its throttle window: the first report went out when the window
@@ -96,6 +96,10 @@ QCoro::Task<APIDataResponse> ExceptionSendingService::sendOccuredException(RVExc
 
 void ExceptionSendingService::report(const QString &operation, const QString &message,
                                      const QString &details) {
+    if (throttleWindow().count() <= 0) {
+        sendNow(operation, message, details);
+        return;
+    }
     const QString kind = operation + QChar(0) + message;
     auto it = heldBack().find(kind);
     if (it != heldBack().end()) {
@@ -112,14 +116,4 @@ void ExceptionSendingService::report(const QString &operation, const QString &me
                      [kind] { closeWindow(kind); });
     entry.timer->start(throttleWindow());
     sendNow(operation, message, details);
-}
-
-void ExceptionSendingService::setThrottleWindowForTests(std::chrono::milliseconds window) {
-    throttleWindow() = window;
-}
-
-void ExceptionSendingService::resetThrottleForTests() {
-    for (auto &[kind, entry] : heldBack())
-        entry.timer.release()->deleteLater();
-    heldBack().clear();
 }

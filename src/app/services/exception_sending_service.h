@@ -19,12 +19,8 @@ class ExceptionSendingService {
     // Sends a fault report without waiting and shows nothing (faults the user cannot act on,
     // such as a faulty real-time event). Reports of one kind (the same operation and message)
     // are sent at most once per throttle window: a burst of faulty events must not become a
-    // burst of requests. When the window ends, one more report of the kind says how many were
-    // held back.
+    // burst of requests (the window is a build setting, one minute). When the window ends, one more
+    // report of the kind says how many were held back.
     static void report(const QString &operation, const QString &message,
                        const QString &details = {});
-
-    // Test-only: the throttle window (one minute), and forgetting what was held back.
-    static void setThrottleWindowForTests(std::chrono::milliseconds window);
-    static void resetThrottleForTests();
 };

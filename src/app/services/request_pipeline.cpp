@@ -5,7 +5,6 @@
 #include "models/json_text.h"
 #include "core/task_helpers.h"
 #include "services/session_access.h"
-#include "platform/connectivity.h"
 #include "services/exception_sending_service.h"
 #include "services/reply_finished.h"
 #include "utils/alerts.h"
@@ -57,23 +56,21 @@ class AnswerLost : public RequestFault {
     using RequestFault::RequestFault;
 };
 
-// No answer of the service comes near this (the largest is a page holding a clip at the
-// service's 16 MB upload limit, with its JSON escapes); a larger one is refused while it arrives,
-// before it fills the memory.
-constexpr qint64 defaultMaxAnswerBytes = 32LL * 1024 * 1024;
-
 // Answers above this are decoded on a worker thread, so that the window keeps answering while a
 // large body is parsed and read into records.
 constexpr qsizetype decodeInWorkerAbove = 256 * 1024;
 
-qint64 &maxAnswerBytes() {
-    static qint64 limit = defaultMaxAnswerBytes;
-    return limit;
+qint64 maxAnswerBytes() {
+    return BuildSettings::current().maxAnswerBytes;
 }
 
-std::chrono::milliseconds &transferTimeout() {
-    static std::chrono::milliseconds timeout = std::chrono::seconds(30);
-    return timeout;
+std::chrono::milliseconds transferTimeout() {
+    return BuildSettings::current().requestTimeout;
+}
+
+std::function<bool()> &connectivityCheck() {
+    static std::function<bool()> check;
+    return check;
 }
 
 int &inFlight() {
@@ -368,7 +365,8 @@ QCoro::Task<Delivery> deliver(Operation operation) {
     APIDataResponse &result = delivery.response;
     QString where = operation.name;
     try {
-        if (operation.connectivity != ConnectivityCheck::None && !Connectivity::hasConnection()) {
+        if (operation.connectivity != ConnectivityCheck::None &&
+            (connectivityCheck() && !connectivityCheck()())) {
             if (operation.connectivity == ConnectivityCheck::AlertWhenOffline &&
                 !operation.quietWhenUnreachable)
                 Utils::showDefaultAlert(QStringLiteral("No Internet"));
@@ -465,12 +463,8 @@ std::chrono::milliseconds transferTimeoutNow() {
     return transferTimeout();
 }
 
-void setTransferTimeoutForTests(std::chrono::milliseconds timeout) {
-    transferTimeout() = timeout;
-}
-
-void setMaxAnswerBytesForTests(qint64 bytes) {
-    maxAnswerBytes() = bytes > 0 ? bytes : defaultMaxAnswerBytes;
+void setConnectivityCheck(std::function<bool()> hasConnection) {
+    connectivityCheck() = std::move(hasConnection);
 }
 
 Refusals &Refusals::instance() {

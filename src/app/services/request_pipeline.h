@@ -157,10 +157,9 @@ class Refusals : public QObject {
     void unauthorized(RequestPipeline::Unauthorized reaction, const QString &alert);
 };
 
-// Test-only hooks.
-void setTransferTimeoutForTests(std::chrono::milliseconds timeout);
-// The largest answer accepted; 0 restores the built-in limit.
-void setMaxAnswerBytesForTests(qint64 bytes);
+// Whether the platform reports a connection, asked before operations that need one; the root
+// hands in the platform's answer. Without one every request is tried.
+void setConnectivityCheck(std::function<bool()> hasConnection);
 int requestsInFlight();
 
 } // namespace RequestPipeline

@@ -19,7 +19,10 @@ void SocketService::connectSocket() {
         return;
     }
     try {
-        SocketIoOptions options = m_testOptions.value_or(SocketIoOptions{});
+        const BuildSettings &settings = BuildSettings::current();
+        SocketIoOptions options;
+        options.reconnectionDelay = settings.channelReconnectDelay;
+        options.reconnectionDelayMax = settings.channelReconnectDelayMax;
         options.headers = {{QByteArrayLiteral("foo"), QByteArrayLiteral("bar")}};
         // The session is open for as long as the socket exists: a service that ends the
         // connection (a deploy, a restart) must not leave this PC out of sync until the next
@@ -27,7 +30,7 @@ void SocketService::connectSocket() {
         options.reconnectAfterServerDisconnect = true;
         m_wasConnected = false;
         setSyncOff(false);
-        m_socket = new SocketIoClient(QUrl(BuildSettings::current().socketUrl), options, this);
+        m_socket = new SocketIoClient(QUrl(settings.socketUrl), options, this);
         // Everything is subscribed before the socket opens, so no frame finds nobody listening.
         connect(m_socket, &SocketIoClient::connected, this, &SocketService::onConnected);
         connect(m_socket, &SocketIoClient::disconnected, this, [this](const QString &reason) {

@@ -29,7 +29,6 @@ class SocketService : public QObject {
     bool isSyncOff() const { return m_syncOff; }
 
     // Test-only: connection options (shorter reconnection delays) for sockets made from now on.
-    void setOptionsForTests(const SocketIoOptions &options) { m_testOptions = options; }
 
   signals:
     // A "Cliplistener" event, as received.
@@ -45,7 +44,6 @@ class SocketService : public QObject {
     void setSyncOff(bool off);
 
     QPointer<SocketIoClient> m_socket;
-    std::optional<SocketIoOptions> m_testOptions;
     bool m_wasConnected = false;
     bool m_syncOff = false;
 };

@@ -1,6 +1,5 @@
 #include "widgets/custom_action_dialog.h"
 
-#include "core/app_context.h"
 #include "utils/styles.h"
 
 #include <QHBoxLayout>
@@ -107,7 +106,7 @@ void CustomActionDialog::keyPressEvent(QKeyEvent *event) {
 
 void CustomActionDialog::cancel() {
     m_titleBuffer->clear();
-    if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    if (Navigator *navigator = Navigator::of(this)) navigator->pop();
 }
 
 void CustomActionDialog::submit() {
@@ -119,6 +118,6 @@ void CustomActionDialog::submit() {
     }
     // The dialog goes first; the action may well open the next route.
     const SubmitAction action = m_submitAction;
-    if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    if (Navigator *navigator = Navigator::of(this)) navigator->pop();
     if (action) action();
 }

@@ -1,6 +1,5 @@
 #include "widgets/custom_dialog.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "utils/alerts.h"
 #include "utils/styles.h"
@@ -186,14 +185,14 @@ CustomDialog::CustomDialog(QWidget *parent) : DialogFrame(0.6, parent) {
     // Backing out is the safe answer for a stray Enter.
     setFocusProxy(cancel);
 
-    connect(cancel, &QPushButton::clicked, this, [] {
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this)) navigator->pop();
     });
     connect(signOut, &QPushButton::clicked, this, &CustomDialog::signOutConfirmed);
 }
 
-CustomDialog *CustomDialog::open() {
-    Navigator *navigator = appContext().navigator();
+CustomDialog *CustomDialog::open(QWidget *from) {
+    Navigator *navigator = Navigator::of(from);
     if (!navigator) return nullptr;
     auto *dialog = new CustomDialog;
     navigator->push(dialog, routeOptions);

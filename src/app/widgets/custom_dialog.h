@@ -63,8 +63,8 @@ class CustomDialog : public DialogFrame {
 
     explicit CustomDialog(QWidget *parent = nullptr);
 
-    // Pushes a new confirmation onto the application navigator.
-    static CustomDialog *open();
+    // Pushes a new confirmation onto the navigator of the window that shows `from`.
+    static CustomDialog *open(QWidget *from);
 
   signals:
     // "Sign Out" was pressed; whoever opened the confirmation ends the session.

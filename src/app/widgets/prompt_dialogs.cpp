@@ -1,9 +1,5 @@
 #include "widgets/prompt_dialogs.h"
 
-#include "services/local_database_services.h"
-#include "services/preference_store.h"
-
-#include "core/app_context.h"
 #include "utils/styles.h"
 
 #include <QHBoxLayout>
@@ -12,9 +8,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 const QColor warningColor(0xEF, 0x53, 0x50);
@@ -49,13 +42,8 @@ class WarningIcon : public QWidget {
     }
 };
 
-std::function<void(int)> &endProcessOverride() {
-    static std::function<void(int)> handler;
-    return handler;
-}
-
-void push(QWidget *prompt, RouteOptions options) {
-    Navigator *navigator = appContext().navigator();
+void push(QWidget *from, QWidget *prompt, RouteOptions options) {
+    Navigator *navigator = Navigator::of(from);
     if (!navigator) {
         delete prompt;
         return;
@@ -63,8 +51,8 @@ void push(QWidget *prompt, RouteOptions options) {
     navigator->push(prompt, options);
 }
 
-void popTop() {
-    if (Navigator *navigator = appContext().navigator()) navigator->pop();
+void popTop(QWidget *route) {
+    if (Navigator *navigator = Navigator::of(route)) navigator->pop();
 }
 } // namespace
 
@@ -92,7 +80,7 @@ WarningPrompt::WarningPrompt(const QString &message, QWidget *parent) : DialogFr
     buttons->addWidget(ok);
     layout->addLayout(buttons);
     setFocusProxy(ok);
-    connect(ok, &QPushButton::clicked, this, popTop);
+    connect(ok, &QPushButton::clicked, this, [this] { popTop(this); });
 }
 
 void WarningPrompt::applyWindowWidth(int width) {
@@ -121,33 +109,18 @@ ConfirmExitPrompt::ConfirmExitPrompt(QWidget *parent) : DialogFrame(0.5, parent)
     buttons->addWidget(yes);
     layout->addLayout(buttons);
     setFocusProxy(no);
-    connect(no, &QPushButton::clicked, this, popTop);
-    connect(yes, &QPushButton::clicked, this, [] { Utils::endProcess(0); });
+    connect(no, &QPushButton::clicked, this, [this] { popTop(this); });
+    connect(yes, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->exitProgram(ProcessExit::Mode::Immediate, 0);
+    });
 }
 
-void Utils::callToDisplayWarningMessage(std::optional<QString> message) {
-    push(new WarningPrompt(message.value_or(QStringLiteral("Something went wrong"))),
+void Utils::callToDisplayWarningMessage(QWidget *from, std::optional<QString> message) {
+    push(from, new WarningPrompt(message.value_or(QStringLiteral("Something went wrong"))),
          WarningPrompt::routeOptions);
 }
 
-void Utils::callToDisplayConfirmExitMessage() {
-    push(new ConfirmExitPrompt, ConfirmExitPrompt::routeOptions);
-}
-
-void Utils::endProcess(int exitCode) {
-    if (const auto &handler = endProcessOverride()) {
-        handler(exitCode);
-        return;
-    }
-    // Diagnostic lines already written must not be lost; nothing else is flushed or saved.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Nothing else runs after this, the stores' own writes included.
-    PreferenceStore::flush();
-    LocalDatabaseServices::storeWaitingChanges();
-    std::_Exit(exitCode);
-}
-
-void Utils::setEndProcessForTests(std::function<void(int)> handler) {
-    endProcessOverride() = std::move(handler);
+void Utils::callToDisplayConfirmExitMessage(QWidget *from) {
+    push(from, new ConfirmExitPrompt, ConfirmExitPrompt::routeOptions);
 }

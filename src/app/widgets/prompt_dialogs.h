@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -28,7 +27,7 @@ class WarningPrompt : public DialogFrame {
 };
 
 // Asks whether to quit instead of installing a forced update. "No" (or a click outside) goes
-// back to the update prompt; "Yes" ends the process at once.
+// back to the update prompt; "Yes" asks the navigator to end the program at once.
 class ConfirmExitPrompt : public DialogFrame {
     Q_OBJECT
   public:
@@ -38,14 +37,9 @@ class ConfirmExitPrompt : public DialogFrame {
 };
 
 namespace Utils {
-// Opens a warning prompt over the main window and returns at once; every call opens one of its
-// own. Without a message it reads "Something went wrong".
-void callToDisplayWarningMessage(std::optional<QString> message);
-// Opens the confirm-exit prompt and returns at once.
-void callToDisplayConfirmExitMessage();
-
-// Ends the process at once with `exitCode`: nothing is saved, signed out or closed first.
-void endProcess(int exitCode);
-// Test-only: replaces what endProcess does; an empty function restores the real end.
-void setEndProcessForTests(std::function<void(int)> handler);
+// Opens a warning prompt over the window that shows `from` and returns at once; every call opens
+// one of its own. Without a message it reads "Something went wrong".
+void callToDisplayWarningMessage(QWidget *from, std::optional<QString> message);
+// Opens the confirm-exit prompt over the window that shows `from` and returns at once.
+void callToDisplayConfirmExitMessage(QWidget *from);
 } // namespace Utils

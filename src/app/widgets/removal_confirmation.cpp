@@ -1,7 +1,5 @@
 #include "widgets/removal_confirmation.h"
 
-#include "core/app_context.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -52,17 +50,18 @@ RemovalConfirmation::RemovalConfirmation(double widthFactor, const QString &titl
     // A stray Enter must not remove anything.
     setFocusProxy(m_no);
 
-    connect(m_no, &QPushButton::clicked, this, [] {
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    connect(m_no, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this)) navigator->pop();
     });
     connect(m_yes, &QPushButton::clicked, this, [onYes = std::move(onYes)] {
         if (onYes) onYes();
     });
 }
 
-RemovalConfirmation *RemovalConfirmation::open(double widthFactor, const QString &title,
-                                               const QString &text, std::function<void()> onYes) {
-    Navigator *navigator = appContext().navigator();
+RemovalConfirmation *RemovalConfirmation::open(QWidget *from, double widthFactor,
+                                               const QString &title, const QString &text,
+                                               std::function<void()> onYes) {
+    Navigator *navigator = Navigator::of(from);
     if (!navigator) return nullptr;
     auto *dialog = new RemovalConfirmation(widthFactor, title, text, std::move(onYes));
     navigator->push(dialog, routeOptions);

@@ -17,9 +17,9 @@ class RemovalConfirmation : public DialogFrame {
     RemovalConfirmation(double widthFactor, const QString &title, const QString &text,
                         std::function<void()> onYes, QWidget *parent = nullptr);
 
-    // Pushes a new confirmation onto the application navigator.
-    static RemovalConfirmation *open(double widthFactor, const QString &title, const QString &text,
-                                     std::function<void()> onYes);
+    // Pushes a new confirmation onto the navigator of the window that shows `from`.
+    static RemovalConfirmation *open(QWidget *from, double widthFactor, const QString &title,
+                                     const QString &text, std::function<void()> onYes);
 
     QPushButton *noButton() const { return m_no; }
     QPushButton *yesButton() const { return m_yes; }

@@ -1,9 +1,9 @@
 #include "widgets/rv_loader.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "widgets/lottie_view.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -38,11 +38,36 @@ RvLoader::RvLoader(QWidget *parent) : QWidget(parent) {
     layout->addWidget(text, 0, Qt::AlignHCenter);
 }
 
-void RvLoader::showProgressDialog(QWidget *context) {
-    // There is one main window, and its navigator is the application navigator, whichever
-    // screen asks.
-    Q_UNUSED(context);
-    Navigator *navigator = appContext().navigator();
-    if (!navigator) return;
-    navigator->push(new RvLoader, routeOptions);
+RvLoader *RvLoader::showProgressDialog(QWidget *context) {
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator) return nullptr;
+    auto *overlay = new RvLoader;
+    navigator->push(overlay, routeOptions);
+    return overlay;
+}
+
+ProgressOverlay::ProgressOverlay(QWidget *context, std::chrono::milliseconds delay)
+    : m_context(context), m_focus(QApplication::focusWidget()) {
+    if (delay.count() <= 0) {
+        show();
+        return;
+    }
+    m_delay.setSingleShot(true);
+    QObject::connect(&m_delay, &QTimer::timeout, [this] { show(); });
+    m_delay.start(delay);
+}
+
+void ProgressOverlay::show() {
+    if (!m_context) return;
+    m_navigator = Navigator::of(m_context);
+    m_overlay = RvLoader::showProgressDialog(m_context);
+}
+
+void ProgressOverlay::close() {
+    m_delay.stop();
+    if (!m_overlay) return;
+    if (m_navigator) m_navigator->remove(m_overlay);
+    m_overlay = nullptr;
+    // Without this the keyboard lands on whatever comes first in the window (the search).
+    if (m_focus && m_focus->isVisible()) m_focus->setFocus(Qt::OtherFocusReason);
 }

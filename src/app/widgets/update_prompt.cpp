@@ -1,6 +1,5 @@
 #include "widgets/update_prompt.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "core/build_settings.h"
 #include "core/logging.h"
@@ -181,12 +180,12 @@ UpdatePrompt::UpdatePrompt(const RVUpdate &update, int windowWidth, QWidget *par
         auto *exit = makeDialogButton(QStringLiteral("Exit"), DialogButtonRole::Destructive, this);
         buttons->addWidget(exit);
         connect(exit, &QPushButton::clicked, this,
-                [] { Utils::callToDisplayConfirmExitMessage(); });
+                [this] { Utils::callToDisplayConfirmExitMessage(this); });
     } else {
         auto *skip = makeDialogButton(QStringLiteral("Skip"), DialogButtonRole::Cancel, this);
         buttons->addWidget(skip);
-        connect(skip, &QPushButton::clicked, this, [] {
-            if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        connect(skip, &QPushButton::clicked, this, [this] {
+            if (Navigator *navigator = Navigator::of(this)) navigator->pop();
         });
     }
     buttons->addStretch();
@@ -239,8 +238,7 @@ void UpdatePrompt::onUpdate() {
     startDetached(Utils::urlLauncher(downloadPage()), QStringLiteral("urlLauncher"));
 }
 
-QCoro::Task<> Utils::callToDisplayUpdate(RVUpdate update) {
-    Navigator *navigator = appContext().navigator();
+QCoro::Task<> Utils::callToDisplayUpdate(Navigator *navigator, RVUpdate update) {
     if (!navigator) co_return;
     // One prompt at a time: the account pages check again when first shown, and the prompt of
     // an earlier check may still be open.
@@ -250,13 +248,15 @@ QCoro::Task<> Utils::callToDisplayUpdate(RVUpdate update) {
                     UpdatePrompt::routeOptions);
 }
 
-QCoro::Task<> Utils::callCheckUpdates() {
+QCoro::Task<> Utils::callCheckUpdates(QPointer<QWidget> from) {
     try {
         const APIDataResponse response = co_await UpdateService::checkAppUpdates();
         if (!response.isSuccess()) co_return;
         if (!response.content || !response.content->is_object())
             throw JsonReadError("content", "object");
-        co_await callToDisplayUpdate(RVUpdate::fromMap(*response.content));
+        // The pages that asked may have gone meanwhile: then nobody is shown the prompt.
+        if (!from) co_return;
+        co_await callToDisplayUpdate(Navigator::of(from), RVUpdate::fromMap(*response.content));
     } catch (const std::exception &error) {
         // The check runs on its own at start: a fault is worth a report, not a notice.
         const QString message = QString::fromUtf8(error.what());

@@ -3,6 +3,7 @@
 #include "models/rv_update.h"
 #include "widgets/custom_dialog.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QCoro/QCoroTask>
 
@@ -50,9 +51,9 @@ class UpdatePrompt : public DialogFrame {
 };
 
 namespace Utils {
-// Shows the update prompt over the current screen and returns once it is shown.
-QCoro::Task<> callToDisplayUpdate(RVUpdate update);
+// Shows the update prompt over the current route of `navigator` and returns once it is shown.
+QCoro::Task<> callToDisplayUpdate(Navigator *navigator, RVUpdate update);
 // The version check, then the prompt when a newer version exists. A fault is reported to the
 // service and shown to nobody.
-QCoro::Task<> callCheckUpdates();
+QCoro::Task<> callCheckUpdates(QPointer<QWidget> from);
 } // namespace Utils

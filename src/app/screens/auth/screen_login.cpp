@@ -1,7 +1,6 @@
 #include "screens/auth/screen_login.h"
 
 #include "screens/auth/account_request.h"
-#include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "screens/auth/swipeable_page_view.h"
@@ -30,7 +29,7 @@ QLabel *makeWordmark(int pixelSize, const QString &family, QWidget *parent) {
     return label;
 }
 
-ScreenLogin::ScreenLogin(QWidget *parent) : AccountPage(parent) {
+ScreenLogin::ScreenLogin(AuthProvider &auth, QWidget *parent) : AccountPage(parent), m_auth(auth) {
     setObjectName(QStringLiteral("ScreenLogin"));
     column()->addWidget(makeWordmark(22, QStringLiteral("Roboto"), this));
     addSubtitle(QStringLiteral("Please enter your email and password to continue"));
@@ -45,7 +44,7 @@ ScreenLogin::ScreenLogin(QWidget *parent) : AccountPage(parent) {
     m_password->setObjectName(QStringLiteral("passwordField"));
     // Back from verifying the address (or from a reset), the address the user gave is still
     // theirs to sign in with; the password is never kept.
-    m_email->controller()->setText(appContext().authProvider().email);
+    m_email->controller()->setText(m_auth.email);
     column()->addWidget(m_password);
 
     QPushButton *forgot = makeLinkButton(QStringLiteral("Forgot Password?"), 10, this);
@@ -108,8 +107,8 @@ QCoro::Task<> ScreenLogin::_submitForm() {
 
     QPointer<ScreenLogin> self = this;
     ModelAuthRequest request = _getObject();
-    appContext().authProvider().email = email;
+    m_auth.email = email;
     setBusy(true);
-    co_await appContext().authProvider().CallSingInApi(std::move(request));
+    co_await m_auth.CallSingInApi(std::move(request));
     if (self) self->setBusy(false);
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class AuthProvider;
 class BusyButton;
 class QPushButton;
 class WidgetTextFormField;
@@ -15,7 +16,7 @@ class WidgetTextFormField;
 class ScreenLogin : public AccountPage {
     Q_OBJECT
   public:
-    explicit ScreenLogin(QWidget *parent = nullptr);
+    explicit ScreenLogin(AuthProvider &auth, QWidget *parent = nullptr);
 
     static std::optional<QString> validateEmail(const std::optional<QString> &text);
     static std::optional<QString> validatePassword(const std::optional<QString> &text);
@@ -32,6 +33,7 @@ class ScreenLogin : public AccountPage {
     ModelAuthRequest _getObject() const;
     void setBusy(bool busy);
 
+    AuthProvider &m_auth;
     WidgetTextFormField *m_email = nullptr;
     WidgetTextFormField *m_password = nullptr;
     BusyButton *m_login = nullptr;

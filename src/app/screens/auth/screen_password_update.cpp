@@ -1,6 +1,5 @@
 #include "screens/auth/screen_password_update.h"
 
-#include "core/app_context.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
@@ -17,13 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-void closeOverlay() {
-    if (Navigator *navigator = appContext().navigator()) navigator->pop();
-}
-} // namespace
-
-ScreenPasswordUpdate::ScreenPasswordUpdate(QWidget *parent) : AccountPage(parent) {
+ScreenPasswordUpdate::ScreenPasswordUpdate(AuthProvider &auth, QWidget *parent)
+    : AccountPage(parent), m_auth(auth) {
     setObjectName(QStringLiteral("ScreenPasswordUpdate"));
     addHeading(QStringLiteral("Set new password"));
     addSubtitle(QStringLiteral("Secure your account with a strong password"));
@@ -51,7 +45,7 @@ void ScreenPasswordUpdate::focusFirstField() {
 }
 
 ChangePasswordRequest ScreenPasswordUpdate::fillObject() const {
-    const AuthProvider &auth = appContext().authProvider();
+    const AuthProvider &auth = m_auth;
     ChangePasswordRequest request;
     request.userEmail = auth.email;
     request.email = auth.email;
@@ -67,17 +61,17 @@ QCoro::Task<> ScreenPasswordUpdate::_submitForm() {
 }
 
 QCoro::Task<> ScreenPasswordUpdate::callResetPasswordAPI() {
-    RvLoader::showProgressDialog(this);
+    ProgressOverlay overlay(this);
     try {
         const APIDataResponse response = co_await APIService::resetPassword(fillObject());
-        closeOverlay();
+        overlay.close();
         if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Password Reset Successfully!"), false);
             SwipeablePageView::goToPage(SwipeablePageView::LoginPage);
         }
         // A refusal has been shown by the request itself.
     } catch (const std::exception &error) {
-        closeOverlay();
+        overlay.close();
         AuthFaults::reportAndAlert(QStringLiteral("ScreenPasswordUpdate::callResetPasswordAPI"),
                                    error);
     }

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+class AuthProvider;
 class QPushButton;
 class WidgetTextFormField;
 
@@ -12,7 +13,7 @@ class WidgetTextFormField;
 class ScreenPasswordUpdate : public AccountPage {
     Q_OBJECT
   public:
-    explicit ScreenPasswordUpdate(QWidget *parent = nullptr);
+    explicit ScreenPasswordUpdate(AuthProvider &auth, QWidget *parent = nullptr);
 
     WidgetTextFormField *passwordField() const { return m_password; }
     QPushButton *resetButton() const { return m_reset; }
@@ -23,6 +24,7 @@ class ScreenPasswordUpdate : public AccountPage {
     QCoro::Task<> callResetPasswordAPI();
 
   private:
+    AuthProvider &m_auth;
     WidgetTextFormField *m_password = nullptr;
     QPushButton *m_reset = nullptr;
 };

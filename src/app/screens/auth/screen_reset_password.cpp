@@ -1,7 +1,6 @@
 #include "screens/auth/screen_reset_password.h"
 
 #include "models/service_texts.h"
-#include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "screens/auth/auth_faults.h"
@@ -17,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ScreenResetPassword::ScreenResetPassword(QWidget *parent) : AccountPage(parent) {
+ScreenResetPassword::ScreenResetPassword(AuthProvider &auth, QWidget *parent)
+    : AccountPage(parent), m_auth(auth) {
     setObjectName(QStringLiteral("ScreenResetPassword"));
     addHeading(QStringLiteral("Reset password"));
     addSubtitle(QStringLiteral("Please Enter your email to reset your password."));
@@ -52,7 +52,7 @@ QCoro::Task<> ScreenResetPassword::_submitForm() {
     m_email->validate();
     const QString email = m_email->text();
     if (email.isEmpty() || !Utils::isValidEmail(email)) co_return;
-    appContext().authProvider().email = email;
+    m_auth.email = email;
     co_await CallResendVerificationCodeAPI();
 }
 

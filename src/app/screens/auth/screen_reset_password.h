@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
+class AuthProvider;
 class BusyButton;
 class WidgetTextFormField;
 
@@ -11,7 +12,7 @@ class WidgetTextFormField;
 class ScreenResetPassword : public AccountPage {
     Q_OBJECT
   public:
-    explicit ScreenResetPassword(QWidget *parent = nullptr);
+    explicit ScreenResetPassword(AuthProvider &auth, QWidget *parent = nullptr);
 
     WidgetTextFormField *emailField() const { return m_email; }
     BusyButton *submitButton() const { return m_submit; }
@@ -24,6 +25,7 @@ class ScreenResetPassword : public AccountPage {
   private:
     void setBusy(bool busy);
 
+    AuthProvider &m_auth;
     WidgetTextFormField *m_email = nullptr;
     BusyButton *m_submit = nullptr;
     bool m_isLoading = false;

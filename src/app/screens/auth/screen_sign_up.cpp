@@ -2,7 +2,6 @@
 
 #include "models/service_texts.h"
 #include "screens/auth/account_request.h"
-#include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "screens/auth/auth_faults.h"
@@ -22,7 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ScreenSignUp::ScreenSignUp(QWidget *parent) : AccountPage(parent) {
+ScreenSignUp::ScreenSignUp(AuthProvider &auth, QWidget *parent)
+    : AccountPage(parent), m_auth(auth) {
     setObjectName(QStringLiteral("ScreenSignUp"));
     const TextStyle headingStyle =
         Styles::currentTheme().bodyMedium.withSize(22).withWeight(QFont::Medium);
@@ -113,6 +113,7 @@ QCoro::Task<> ScreenSignUp::_submitForm() {
 
 QCoro::Task<> ScreenSignUp::CallSingUpApi() {
     QPointer<ScreenSignUp> self = this;
+    AuthProvider &auth = m_auth;
     setBusy(true);
     const QString email = m_email->text();
     try {
@@ -120,7 +121,7 @@ QCoro::Task<> ScreenSignUp::CallSingUpApi() {
         if (response.isSuccess()) {
             if (self) self->setBusy(false);
             Utils::showDefaultAlert(QStringLiteral("Registered Successfully!"), false);
-            appContext().authProvider().email = email;
+            auth.email = email;
             SwipeablePageView::goToPage(SwipeablePageView::VerifyThenLoginPage);
         } else {
             // The request has shown every other refusal already.

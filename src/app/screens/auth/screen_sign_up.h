@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class AuthProvider;
 class BusyButton;
 class WavyTextLabel;
 class WidgetTextFormField;
@@ -15,7 +16,7 @@ class WidgetTextFormField;
 class ScreenSignUp : public AccountPage {
     Q_OBJECT
   public:
-    explicit ScreenSignUp(QWidget *parent = nullptr);
+    explicit ScreenSignUp(AuthProvider &auth, QWidget *parent = nullptr);
 
     static std::optional<QString> validateName(const std::optional<QString> &text);
     static std::optional<QString> validatePassword(const std::optional<QString> &text);
@@ -37,6 +38,7 @@ class ScreenSignUp : public AccountPage {
     ModelAuthRequest _getObject() const;
     void setBusy(bool busy);
 
+    AuthProvider &m_auth;
     WavyTextLabel *m_heading = nullptr;
     WidgetTextFormField *m_name = nullptr;
     WidgetTextFormField *m_email = nullptr;

@@ -1,7 +1,6 @@
 #include "screens/auth/screen_verify_email.h"
 
 #include "models/service_texts.h"
-#include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "screens/auth/auth_faults.h"
@@ -17,9 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ScreenVerifyEmail::ScreenVerifyEmail(bool continueToNewPassword, QWidget *parent)
-    : AccountPage(parent), m_continue(continueToNewPassword),
-      m_email(appContext().authProvider().email) {
+ScreenVerifyEmail::ScreenVerifyEmail(AuthProvider &auth, bool continueToNewPassword,
+                                     QWidget *parent)
+    : AccountPage(parent), m_auth(auth), m_continue(continueToNewPassword), m_email(auth.email) {
     setObjectName(QStringLiteral("ScreenVerifyEmail"));
     m_back = addBackArrow();
     connect(m_back, &QPushButton::clicked, this,
@@ -87,12 +86,13 @@ QCoro::Task<> ScreenVerifyEmail::_submitForm() {
 
 QCoro::Task<> ScreenVerifyEmail::CallVerifyEmailAPI() {
     QPointer<ScreenVerifyEmail> self = this;
+    AuthProvider &auth = m_auth;
     setBusy(true);
     const QString code = GetFourDigits();
     const bool continueToNewPassword = m_continue;
     try {
         const APIDataResponse response = co_await APIService::verifyEmail(m_email, code);
-        appContext().authProvider().verCode = code;
+        auth.verCode = code;
         if (response.isSuccess()) {
             if (self) self->setBusy(false);
             Utils::showDefaultAlert(QStringLiteral("Verified Successfully!"), false);

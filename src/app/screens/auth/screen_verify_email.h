@@ -6,6 +6,7 @@
 
 #include <array>
 
+class AuthProvider;
 class BusyButton;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,7 @@ class ScreenVerifyEmail : public AccountPage {
     Q_OBJECT
   public:
     // `continueToNewPassword`: a verified code leads to the new-password page, else to sign-in.
-    explicit ScreenVerifyEmail(bool continueToNewPassword, QWidget *parent = nullptr);
+    ScreenVerifyEmail(AuthProvider &auth, bool continueToNewPassword, QWidget *parent = nullptr);
 
     bool continuesToNewPassword() const { return m_continue; }
     QString email() const { return m_email; }
@@ -42,6 +43,7 @@ class ScreenVerifyEmail : public AccountPage {
   private:
     void setBusy(bool busy);
 
+    AuthProvider &m_auth;
     bool m_continue;
     QString m_email;
     std::array<WidgetDigitBox *, 4> m_boxes{};

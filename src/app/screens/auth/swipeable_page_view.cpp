@@ -1,6 +1,5 @@
 #include "screens/auth/swipeable_page_view.h"
 
-#include "core/app_context.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "screens/auth/screen_login.h"
@@ -27,7 +26,8 @@ QString &storedModeText() {
 }
 } // namespace
 
-SwipeablePageView::SwipeablePageView(QWidget *parent) : QWidget(parent) {
+SwipeablePageView::SwipeablePageView(AuthProvider &auth, QWidget *parent)
+    : QWidget(parent), m_auth(auth) {
     setObjectName(QStringLiteral("accountPager"));
     latestPager() = this;
     storedModeText().clear();
@@ -40,12 +40,11 @@ SwipeablePageView::SwipeablePageView(QWidget *parent) : QWidget(parent) {
     m_strip->jumpToPage(LoginPage);
 
     // The sign-in's answers that move the pages; only the newest pager follows them.
-    AuthProvider &auth = appContext().authProvider();
     connect(&auth, &AuthProvider::emailNotVerified, this, [this] {
         if (latestPager() == this) goToPage(VerifyThenNewPasswordPage);
     });
     connect(&auth, &AuthProvider::deviceLimitReached, this, [this](const QString &email) {
-        if (latestPager() == this) WidgetPopups::ShowDeviceManagerPopup(this, email);
+        if (latestPager() == this) WidgetPopups::ShowDeviceManagerPopup(this, m_auth, email);
     });
 }
 
@@ -90,17 +89,17 @@ void SwipeablePageView::onSettled(int index) {
 AccountPage *SwipeablePageView::makePage(int index) {
     switch (index) {
     case LoginPage:
-        return new ScreenLogin;
+        return new ScreenLogin(m_auth);
     case SignUpPage:
-        return new ScreenSignUp;
+        return new ScreenSignUp(m_auth);
     case ResetPasswordPage:
-        return new ScreenResetPassword;
+        return new ScreenResetPassword(m_auth);
     case VerifyThenNewPasswordPage:
-        return new ScreenVerifyEmail(true);
+        return new ScreenVerifyEmail(m_auth, true);
     case NewPasswordPage:
-        return new ScreenPasswordUpdate;
+        return new ScreenPasswordUpdate(m_auth);
     case VerifyThenLoginPage:
-        return new ScreenVerifyEmail(false);
+        return new ScreenVerifyEmail(m_auth, false);
     }
     return nullptr;
 }
@@ -111,7 +110,7 @@ void SwipeablePageView::showEvent(QShowEvent *event) {
     if (m_checkedUpdates) return;
     m_checkedUpdates = true;
     // After the first frame: the version check, once per pager.
-    QTimer::singleShot(0, this, [] {
-        startDetached(Utils::callCheckUpdates(), QStringLiteral("callCheckUpdates"));
+    QTimer::singleShot(0, this, [this] {
+        startDetached(Utils::callCheckUpdates(this), QStringLiteral("callCheckUpdates"));
     });
 }

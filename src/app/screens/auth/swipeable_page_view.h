@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class AccountPage;
+class AuthProvider;
 class PageStrip;
 
 // The account pager: sign-in, sign-up, reset password, verification (continuing to a new
@@ -22,7 +23,8 @@ class SwipeablePageView : public QWidget {
     };
     static constexpr int pageCount = 6;
 
-    explicit SwipeablePageView(QWidget *parent = nullptr);
+    // The pages read and write the address being signed in, registered or reset in `auth`.
+    explicit SwipeablePageView(AuthProvider &auth, QWidget *parent = nullptr);
     ~SwipeablePageView() override;
 
     // Stores the mode text, then animates the pager to `index` over 500 ms (ease in-out).
@@ -43,6 +45,7 @@ class SwipeablePageView : public QWidget {
     AccountPage *makePage(int index);
     void onSettled(int index);
 
+    AuthProvider &m_auth;
     PageStrip *m_strip = nullptr;
     bool m_checkedUpdates = false;
 };

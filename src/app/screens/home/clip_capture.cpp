@@ -1,12 +1,10 @@
 #include "screens/home/clip_capture.h"
 #include "models/service_texts.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
-#include "data/providers/auto_copy_provider.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/clip_board_provider.h"
 #include "platform/desktop_notifications.h"
 #include "services/api_service.h"
@@ -19,10 +17,8 @@
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -43,8 +39,8 @@ bool isPending(const QString &text) {
 }
 } // namespace
 
-ClipCapture::ClipCapture(Rules rules, ClipBoardProvider *listed, QObject *parent)
-    : QObject(parent), m_rules(rules), m_listed(listed) {}
+ClipCapture::ClipCapture(Rules rules, AppHolders &app, ClipBoardProvider *listed, QWidget *shownIn)
+    : QObject(shownIn), m_rules(rules), m_app(app), m_listed(listed), m_shownIn(shownIn) {}
 
 void ClipCapture::alert(const QString &message) {
     if (m_rules == Rules::Frame)
@@ -68,19 +64,19 @@ QCoro::Task<> ClipCapture::loadAutoCopyEnabled() {
     const bool setting = PreferenceStore::readSetting(AppSetting::AutoCopy);
     autoCopyOn = setting;
     emit stateChanged();
-    appContext().autoCopyProvider().setAutoCopyEnabled(setting);
+    m_app.autoCopy.setAutoCopyEnabled(setting);
     co_return;
 }
 
 void ClipCapture::checkAutoCopyEnabled() {
-    autoCopyOn = appContext().autoCopyProvider().isAutoCopyEnabled;
+    autoCopyOn = m_app.autoCopy.isAutoCopyEnabled;
     emit stateChanged();
 }
 
 QCoro::Task<> ClipCapture::onClipboardChanged() {
     const ClipboardContent content = ClipboardWatcher::read();
     const QString text = content.text.value_or(QString());
-    autoCopyOn = appContext().autoCopyProvider().isAutoCopyEnabled;
+    autoCopyOn = m_app.autoCopy.isAutoCopyEnabled;
     isSimilar = isSimilarToListedClip(text);
     // A clip copied back from this program is nothing new to add.
     noNewCopy = text.trimmed().isEmpty() || content.ownWrite;
@@ -134,7 +130,7 @@ QCoro::Task<> ClipCapture::capture(ClipboardContent content, Origin origin) {
 }
 
 QCoro::Task<ModelClipDetails> ClipCapture::_fillClipObj(QString text) {
-    const auto &session = appContext().authProvider().authResponse;
+    const auto &session = m_app.auth.authResponse;
     if (!session || !session->user) throw std::runtime_error("no signed-in user to add a clip for");
     co_return ClipOutbox::copiedClip(*session->user, std::move(text));
 }
@@ -146,6 +142,7 @@ QCoro::Task<> ClipCapture::CallClipContorllerAPI(QString text) {
 QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     const Rules rules = m_rules;
     const QPointer<ClipBoardProvider> listed = m_listed;
+    const QPointer<QWidget> shownIn = m_shownIn;
     const bool automatic = origin == Origin::Automatic;
     const qint64 copiedAt = ClipOutbox::stamp();
     ModelClipDetails clip;
@@ -172,29 +169,12 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     // Should the answer be lost, a stored copy would be numbered above this.
     const qint64 newestBefore = outbox.newestKnownClip();
     auto pending = APIService::uploadClip(clip, automatic);
-    bool overlayOpen = false;
-    // The keyboard goes back where it was once the overlay closes, not to the window's first field.
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    QTimer overlayTimer;
-    QPointer<QWidget> overlay;
-    if (rules == Rules::Frame) {
-        overlayTimer.setSingleShot(true);
-        QObject::connect(&overlayTimer, &QTimer::timeout, [&overlayOpen, &overlay] {
-            RvLoader::showProgressDialog();
-            if (Navigator *navigator = appContext().navigator()) overlay = navigator->top();
-            overlayOpen = true;
-        });
-        overlayTimer.start(overlayDelay);
-    }
+    std::optional<ProgressOverlay> overlay;
+    if (rules == Rules::Frame) overlay.emplace(shownIn, overlayDelay);
     // Nothing below touches this object: the frame may be gone by the time the answer comes.
     const APIService::ClipUpload answer = co_await std::move(pending);
     uploading().remove(text);
-    overlayTimer.stop();
-    if (overlayOpen) {
-        // This overlay only: a sign-out meanwhile has reset the routes and taken it already.
-        if (Navigator *navigator = appContext().navigator()) navigator->remove(overlay);
-        if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
-    }
+    overlay.reset();
 
     using Outcome = APIService::ClipUpload::Outcome;
     const Outcome outcome = answer.outcome();
@@ -211,19 +191,19 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     const APIDataResponse &response = answer.response;
     if (response.isSuccess()) {
         if (const auto stored = APIService::storedClipOf(response)) outbox.noteClip(*stored);
-        onUploaded(clip, response, listed.data());
+        onUploaded(clip, response, listed.data(), shownIn);
     } else if (response.isFail() && response.message == ServiceTexts::lockedSpace) {
-        Utils::callToDisplayWarningMessage(response.message);
+        Utils::callToDisplayWarningMessage(shownIn, response.message);
     }
 }
 
 void ClipCapture::onUploaded(const ModelClipDetails &clip, const APIDataResponse &response,
-                             ClipBoardProvider *listed) {
+                             ClipBoardProvider *listed, QWidget *shownIn) {
     SoundController::playSound();
     // Only now: a copy the service never took must not be refused later as already added.
     Utils::saveLastPastedText(clip, listed);
     DesktopNotifications::instance().show(QStringLiteral("New Clip Added"),
                                           QStringLiteral("You have successfully added a new clip"));
     if (response.message == ServiceTexts::favouriteNotKept)
-        Utils::callToDisplayWarningMessage(response.message);
+        Utils::callToDisplayWarningMessage(shownIn, response.message);
 }

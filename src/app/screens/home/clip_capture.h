@@ -7,9 +7,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+
+struct AppHolders;
 
 // Turning what the user copied into a clip of the account. The main frame and the tray share
 // this one implementation with two rule sets:
@@ -31,8 +34,9 @@ class ClipCapture : public QObject {
     static constexpr std::chrono::milliseconds overlayDelay{150};
 
     // `listed` is the signed-in session's lists, which decide what counts as added already;
-    // without a session nothing does.
-    ClipCapture(Rules rules, ClipBoardProvider *listed, QObject *parent = nullptr);
+    // without a session nothing does. `shownIn` owns the capture, and its window shows the
+    // overlay and the prompts.
+    ClipCapture(Rules rules, AppHolders &app, ClipBoardProvider *listed, QWidget *shownIn);
     void setListedClips(ClipBoardProvider *listed) { m_listed = listed; }
 
     // The frame's capture state; "stateChanged" asks the frame to redraw.
@@ -57,9 +61,9 @@ class ClipCapture : public QObject {
     bool isSimilarToListedClip(const QString &text) const;
     // What follows the service taking a copied text, whenever it does: the sound, the last
     // pasted text (told to the lists, when a session still has them), the notification and the
-    // favourite-limit prompt.
+    // favourite-limit prompt (over the window of `shownIn`).
     static void onUploaded(const ModelClipDetails &clip, const APIDataResponse &response,
-                           ClipBoardProvider *listed);
+                           ClipBoardProvider *listed, QWidget *shownIn);
 
   signals:
     void stateChanged();
@@ -70,5 +74,7 @@ class ClipCapture : public QObject {
     QCoro::Task<> upload(QString text, Origin origin);
     void alert(const QString &message);
     Rules m_rules;
+    AppHolders &m_app;
     QPointer<ClipBoardProvider> m_listed;
+    QPointer<QWidget> m_shownIn;
 };

@@ -1,6 +1,6 @@
 #include "screens/home/screen_navigation.h"
 
-#include "core/app_context.h"
+#include "core/navigator.h"
 #include "core/logging.h"
 #include "core/process_exit.h"
 #include "core/task_helpers.h"
@@ -183,7 +183,7 @@ void WidgetAddButton::paintEvent(QPaintEvent *) {
 
 ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     : QWidget(parent), m_session(session) {
-    m_capture = new ClipCapture(ClipCapture::Rules::Frame, &session.clips(), this);
+    m_capture = new ClipCapture(ClipCapture::Rules::Frame, session.app(), &session.clips(), this);
 
     // The columns.
     m_row = new QHBoxLayout(this);
@@ -260,7 +260,7 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     m_row->addWidget(m_detailColumn, 3);
 
     connect(m_addButton, &QAbstractButton::clicked, this, [this] {
-        appContext().responsiveUiProvider().setSettingMenuIndex(0);
+        m_session.app().layout.setSettingMenuIndex(0);
         startDetached(m_capture->_getCopiedText(), QStringLiteral("_getCopiedText"));
     });
     // A copy changes only the Add button's colour. Applied from the event loop, after the
@@ -270,9 +270,9 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
         m_capture, &ClipCapture::stateChanged, this,
         [this] { m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar)); },
         Qt::QueuedConnection);
-    connect(&appContext().responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
+    connect(&session.app().layout, &ResponsiveUiProvider::changed, this,
             &ScreenNavigation::scheduleRebuild);
-    connect(&appContext().themeProvider(), &ThemeProvider::changed, this,
+    connect(&session.app().theme, &ThemeProvider::changed, this,
             &ScreenNavigation::scheduleRebuild);
 
     // F5 reloads the list shown: the clips, or the devices beside the settings menu.
@@ -314,7 +314,7 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
 ScreenNavigation::~ScreenNavigation() = default;
 
 void ScreenNavigation::setMenuIndexToInitial() {
-    appContext().responsiveUiProvider().setMenuIndexToInitial();
+    m_session.app().layout.setMenuIndexToInitial();
 }
 
 QCoro::Task<> ScreenNavigation::setWindowSizes() {
@@ -338,12 +338,13 @@ QCoro::Task<> ScreenNavigation::onWindowClose() {
         WindowManager::instance().hide();
         co_return;
     }
+    Navigator *navigator = Navigator::of(this);
     WindowManager::instance().destroy();
-    ProcessExit::end(ProcessExit::Mode::Orderly, 0);
+    if (navigator) navigator->exitProgram(ProcessExit::Mode::Orderly);
 }
 
 void ScreenNavigation::selectEntry(int index) {
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = m_session.app().layout;
     ui.setSettingMenuIndex(0);
     ui.setSettingMenuIndex(index);
     if (NavSection(index) == NavSection::Settings) ui.setSettingSubMenuIndex(0);
@@ -364,7 +365,7 @@ void ScreenNavigation::scheduleRebuild() {
 }
 
 void ScreenNavigation::updateRail() {
-    const NavSection section = appContext().responsiveUiProvider().section();
+    const NavSection section = m_session.app().layout.section();
     for (int i = 0; i < m_entries.size(); ++i)
         m_entries[i]->setSelected(NavSection(i) == section);
     m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar));
@@ -394,7 +395,7 @@ void ScreenNavigation::setDetail(QWidget *content, DetailPane kind) {
 
 void ScreenNavigation::rebuild() {
     m_rebuildPending = false;
-    const ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    const ResponsiveUiProvider &ui = m_session.app().layout;
     const NavSection section = ui.section();
     updateRail();
 
@@ -451,7 +452,6 @@ void ScreenNavigation::rebuild() {
 void ScreenNavigation::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const int windowWidth = window() ? window()->width() : width();
-    const bool wanted =
-        windowWidth >= detailPaneMinimumWidth && appContext().responsiveUiProvider().isExpanded;
+    const bool wanted = windowWidth >= detailPaneMinimumWidth && m_session.app().layout.isExpanded;
     if (wanted != isDetailPaneShown()) rebuild();
 }

@@ -1,7 +1,5 @@
 #include "screens/home/clips/clip_confirm_prompt.h"
 
-#include "core/app_context.h"
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -31,20 +29,21 @@ ClipConfirmPrompt::ClipConfirmPrompt(const QString &question, const QString &con
     // The safe answer has the keyboard: Enter right away keeps the note.
     setFocusProxy(m_cancel);
 
-    connect(m_cancel, &QPushButton::clicked, this, [] {
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this)) navigator->pop();
     });
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         // The prompt goes away with the pop; the action may open routes of its own.
         std::function<void()> action = m_onConfirm;
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+        if (Navigator *navigator = Navigator::of(this)) navigator->pop();
         if (action) action();
     });
 }
 
-ClipConfirmPrompt *ClipConfirmPrompt::open(const QString &question, const QString &confirmText,
+ClipConfirmPrompt *ClipConfirmPrompt::open(QWidget *from, const QString &question,
+                                           const QString &confirmText,
                                            std::function<void()> onConfirm) {
-    Navigator *navigator = appContext().navigator();
+    Navigator *navigator = Navigator::of(from);
     if (!navigator) return nullptr;
     auto *prompt = new ClipConfirmPrompt(question, confirmText, std::move(onConfirm));
     prompt->m_returnFocus = QApplication::focusWidget();
@@ -52,8 +51,10 @@ ClipConfirmPrompt *ClipConfirmPrompt::open(const QString &question, const QStrin
     return prompt;
 }
 
-ClipConfirmPrompt *ClipConfirmPrompt::askToDeleteClip(std::function<void()> onDelete) {
-    return open(QStringLiteral("Delete this clip?"), QStringLiteral("Delete"), std::move(onDelete));
+ClipConfirmPrompt *ClipConfirmPrompt::askToDeleteClip(QWidget *from,
+                                                      std::function<void()> onDelete) {
+    return open(from, QStringLiteral("Delete this clip?"), QStringLiteral("Delete"),
+                std::move(onDelete));
 }
 
 void ClipConfirmPrompt::hideEvent(QHideEvent *event) {

@@ -20,11 +20,12 @@ class ClipConfirmPrompt : public DialogFrame {
     ClipConfirmPrompt(const QString &question, const QString &confirmText,
                       std::function<void()> onConfirm, QWidget *parent = nullptr);
 
-    // Pushes a new prompt onto the application navigator; runs nothing when there is none.
-    static ClipConfirmPrompt *open(const QString &question, const QString &confirmText,
-                                   std::function<void()> onConfirm);
+    // Pushes a new prompt onto the navigator of the window that shows `from`; runs nothing when
+    // there is none.
+    static ClipConfirmPrompt *open(QWidget *from, const QString &question,
+                                   const QString &confirmText, std::function<void()> onConfirm);
     // "Delete this clip?", asked the same way wherever a clip is deleted from.
-    static ClipConfirmPrompt *askToDeleteClip(std::function<void()> onDelete);
+    static ClipConfirmPrompt *askToDeleteClip(QWidget *from, std::function<void()> onDelete);
 
     QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }

@@ -1,6 +1,5 @@
 #include "screens/home/clips/clip_list_page.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "core/logging.h"
 #include "core/task_helpers.h"
@@ -11,6 +10,7 @@
 #include "utils/styles.h"
 #include "widgets/clip_list_model.h"
 #include "widgets/clip_list_view.h"
+#include "widgets/loading_spinner.h"
 #include "widgets/form_fields.h"
 #include "widgets/rv_loader.h"
 #include "widgets/widget_clip_tile.h"
@@ -58,39 +58,11 @@ template <typename Change> void keepingPosition(QListView *list, Change &&change
     bar->setValue(position);
 }
 
-// A green progress circle; it only ticks while it is shown, so an idle list wakes nothing.
-class ProgressCircle : public QWidget {
-  public:
-    explicit ProgressCircle(QWidget *parent) : QWidget(parent) {
-        m_timer.setInterval(16);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 8) % 360;
-            update();
-        });
-    }
-
-  protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int side = 36;
-        const QRectF circle(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0, side, side);
-        painter.setPen(QPen(Styles::accentGreen, 4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(circle, -m_angle * 16, 270 * 16);
-    }
-
-  private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 } // namespace
 
 ClipListPage::ClipListPage(UserSession &session, ClipBoardProvider::Section section,
                            QWidget *parent)
     : QWidget(parent), m_session(session), m_section(section) {
-    AppContext &context = appContext();
     m_model = new ClipListModel(session.clips(), section, this);
 
     auto *layout = new QVBoxLayout(this);
@@ -117,7 +89,11 @@ ClipListPage::ClipListPage(UserSession &session, ClipBoardProvider::Section sect
     layout->addLayout(top);
 
     m_body = new QStackedWidget(this);
-    m_spinner = new ProgressCircle(m_body);
+    m_spinner = new QWidget(m_body);
+    {
+        auto *centred = new QVBoxLayout(m_spinner);
+        centred->addWidget(new LoadingSpinner(Styles::accentGreen, m_spinner), 0, Qt::AlignCenter);
+    }
     m_list = new ClipListView(m_model, m_body);
     connect(m_list, &ClipListView::clipOpened, this, &ClipListPage::openClip);
     m_empty = new QWidget(m_body);
@@ -171,15 +147,14 @@ ClipListPage::ClipListPage(UserSession &session, ClipBoardProvider::Section sect
     connect(m_list, &ClipListView::pushedPastEnd, this, [this] {
         if (!m_reachedEnd) loadNextPage();
     });
-    connect(&context.themeProvider(), &ThemeProvider::changed, this, [this] { rebuild(); });
+    connect(&session.app().theme, &ThemeProvider::changed, this, [this] { rebuild(); });
     // Every change of the collections redraws the list (and runs a requested reload).
     connect(&session.clips(), &ClipBoardProvider::changed, this, [this] { rebuild(); });
     // The expand picture shows the pane as it is, however it was opened or closed.
-    connect(&context.responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
-            [this] { followPane(); });
+    connect(&session.app().layout, &ResponsiveUiProvider::changed, this, [this] { followPane(); });
     // A highlighted row means "this clip is in the editor"; an emptied editor drops it.
     connect(&session.editor(), &ClipEditorProvider::changed, this, [this] { followEditor(); });
-    expandIcon = context.responsiveUiProvider().isExpanded;
+    expandIcon = session.app().layout.isExpanded;
 }
 
 ClipListPage::~ClipListPage() = default;
@@ -190,7 +165,7 @@ void ClipListPage::openClip(const ClipRef &clip, int row) {
     m_session.counter().incrementClickedCount();
     ClipEditorProvider &editor = m_session.editor();
     editor.setClip(nullptr);
-    appContext().responsiveUiProvider().ExpandEditor();
+    m_session.app().layout.ExpandEditor();
     editor.refreshEditor(false);
     editor.setClip(clip);
     editor.setClipHide(clip && clip->isEncrypted.value_or(false));
@@ -246,7 +221,7 @@ void ClipListPage::rebuild() {
 void ClipListPage::rebuildChrome() {
     // Only the theme and the expand state change the buttons; a list change (every copy, every
     // real-time event) must not reload pictures or restyle them.
-    const bool dark = appContext().themeProvider().isDark();
+    const bool dark = m_session.app().theme.isDark();
     const Chrome chrome{dark, expandIcon};
     if (m_chrome == chrome) return;
     m_chrome = chrome;
@@ -371,13 +346,13 @@ void ClipListPage::onRefresh() {
 }
 
 void ClipListPage::onExpand() {
-    ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+    ResponsiveUiProvider &ui = m_session.app().layout;
     ui.setExpandedStatus();
     followPane();
 }
 
 void ClipListPage::followPane() {
-    const bool expanded = appContext().responsiveUiProvider().isExpanded;
+    const bool expanded = m_session.app().layout.isExpanded;
     if (expanded == expandIcon) return;
     expandIcon = expanded;
     rebuild();
@@ -442,34 +417,28 @@ void ClipListPage::copyListedClip(const ClipRef &clip) {
 
 void ClipListPage::askToDelete(const ClipRef &clip) {
     QPointer<ClipListPage> self = this;
-    ClipConfirmPrompt::askToDeleteClip([self, clip] {
+    ClipConfirmPrompt::askToDeleteClip(this, [self, clip] {
         if (self) startDetached(self->deleteListedClip(clip), QStringLiteral("_callDeleteClipAPI"));
     });
 }
 
 QCoro::Task<> ClipListPage::deleteListedClip(ClipRef clip) {
-    QPointer<ClipListPage> self = this;
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    RvLoader::showProgressDialog();
-    auto closeOverlay = [&focus] {
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
-        if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
-    };
+    // The page may go while the service answers (a sign-out); the session it showed may too.
+    const QPointer<UserSession> session = &m_session;
+    ProgressOverlay overlay(this);
     try {
         if (!clip->id) throw std::runtime_error("the clip has no id");
         const APIDataResponse response = co_await APIService::deleteClip(*clip->id);
-        closeOverlay();
+        overlay.close();
         if (response.isSuccess()) {
             Utils::showDefaultAlert(QStringLiteral("Clip Deleted Successfully!"), false);
             // The editor must not keep showing, or save back, a clip that is gone.
-            ClipEditorProvider &editor = m_session.editor();
-            if (editor.clip == clip) editor.setClip(nullptr);
+            if (session && session->editor().clip == clip) session->editor().setClip(nullptr);
         }
     } catch (const std::exception &error) {
-        closeOverlay();
+        overlay.close();
         Failure::handle(QStringLiteral("_callDeleteClipAPI"), error);
     }
-    Q_UNUSED(self);
 }
 
 void ClipListPage::placeRefreshButton() {

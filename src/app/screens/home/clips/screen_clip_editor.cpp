@@ -1,7 +1,6 @@
 #include "screens/home/clips/screen_clip_editor.h"
 #include "models/service_texts.h"
 
-#include "core/app_context.h"
 #include "flows/user_session.h"
 #include "core/assets.h"
 #include "core/navigator.h"
@@ -52,35 +51,11 @@ QIcon pictureIcon(const QString &picture) {
         Assets::pixmap(QStringLiteral("assets/images/") + picture + QStringLiteral(".png")));
 }
 
-// The progress overlay of one service call: opened once, closed exactly once, whichever way the
-// call ends, so that a second pop can never remove the screen or a prompt underneath.
-class Overlay {
-  public:
-    Overlay() : m_focus(QApplication::focusWidget()) {
-        RvLoader::showProgressDialog();
-        m_open = appContext().navigator() != nullptr;
-    }
-    ~Overlay() { close(); }
-    Overlay(const Overlay &) = delete;
-    Overlay &operator=(const Overlay &) = delete;
-    void close() {
-        if (!m_open) return;
-        m_open = false;
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
-        // Without this the keyboard lands on whatever comes first in the window (the search).
-        if (m_focus && m_focus->isVisible()) m_focus->setFocus(Qt::OtherFocusReason);
-    }
-
-  private:
-    bool m_open = false;
-    QPointer<QWidget> m_focus;
-};
-
-const ModelUserDetails &signedInUser() {
-    const auto &session = appContext().authProvider().authResponse;
-    if (!session || !session->user || !session->user->id)
+const ModelUserDetails &signedInUser(const UserSession *session) {
+    const auto &record = session ? session->app().auth.authResponse : std::nullopt;
+    if (!record || !record->user || !record->user->id)
         throw std::runtime_error("no signed-in user to save the clip for");
-    return *session->user;
+    return *record->user;
 }
 
 // A locked clip as the lists know it: the title and the user id, without the hidden text.
@@ -97,7 +72,7 @@ qint64 idOf(const ClipRef &clip) {
 } // namespace
 
 ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
-    : QWidget(parent), m_session(&session), m_uiProvider(&appContext().responsiveUiProvider()) {
+    : QWidget(parent), m_session(&session), m_uiProvider(&session.app().layout) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -235,7 +210,7 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
             startOver();
             return;
         }
-        ClipConfirmPrompt::open(QStringLiteral("Discard the unsaved note?"),
+        ClipConfirmPrompt::open(this, QStringLiteral("Discard the unsaved note?"),
                                 QStringLiteral("Discard"), startOver);
     });
     connect(m_saveShortcut, &QShortcut::activated, this, [this] {
@@ -246,8 +221,7 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
     });
 
     connect(&session.editor(), &ChangeNotifier::changed, this, &ScreenClipEditor::scheduleRedraw);
-    connect(&appContext().themeProvider(), &ChangeNotifier::changed, this,
-            &ScreenClipEditor::applyTheme);
+    connect(&session.app().theme, &ChangeNotifier::changed, this, &ScreenClipEditor::applyTheme);
     applyTheme();
     m_redrawPending = true;
     redrawNow();
@@ -385,7 +359,7 @@ void ScreenClipEditor::applyState() {
 }
 
 void ScreenClipEditor::applyTheme() {
-    const bool dark = appContext().themeProvider().isDark();
+    const bool dark = m_session && m_session->app().theme.isDark();
     // A style sheet, not the palette: the application's style sheet would otherwise paint the
     // bar white in the dark theme.
     const QColor background = dark ? Styles::darkDialogColor : QColor(Qt::white);
@@ -404,7 +378,7 @@ void ScreenClipEditor::resizeEvent(QResizeEvent *event) {
 }
 
 bool ScreenClipEditor::isCovered() const {
-    Navigator *navigator = appContext().navigator();
+    Navigator *navigator = Navigator::of(this);
     if (!navigator || navigator->depth() == 0) return false;
     QWidget *top = navigator->top();
     return top && top != this && !top->isAncestorOf(this);
@@ -451,12 +425,13 @@ ModelClipDetails ScreenClipEditor::_fillClipObj() {
         QString title = *m_titleBuffer;
         if (title.isEmpty() && m_currentClip)
             title = m_currentClip->content.value_or(QString()).section(separator, 0, 0).trimmed();
-        content = title + separator + QString::number(*signedInUser().id) + separator + text;
+        content =
+            title + separator + QString::number(*signedInUser(m_session).id) + separator + text;
     }
     m_titleBuffer->clear();
 
     if (m_mode == Mode::Add) {
-        const ModelUserDetails &user = signedInUser();
+        const ModelUserDetails &user = signedInUser(m_session);
         ModelClipDetails clip;
         clip.userId = user.id;
         clip.userEmail = user.email;
@@ -479,7 +454,7 @@ ModelClipDetails ScreenClipEditor::_fillClipObj() {
 QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
     QPointer<ScreenClipEditor> self = this;
     const QPointer<UserSession> session = m_session;
-    Overlay overlay;
+    ProgressOverlay overlay(this);
     // What the user typed, to give back if the save fails: a redraw during the wait puts the
     // stored text into the note area.
     const QString draft = m_note->toPlainText();
@@ -528,13 +503,13 @@ QCoro::Task<bool> ScreenClipEditor::CallClipContorllerAPI() {
                     m_favourite = false;
                     scheduleRedraw();
                 }
-                Utils::callToDisplayWarningMessage(response.message);
+                Utils::callToDisplayWarningMessage(self, response.message);
             }
             co_return true;
         }
         overlay.close();
         if (response.isFail() && response.message == ServiceTexts::lockedSpace)
-            Utils::callToDisplayWarningMessage(response.message);
+            Utils::callToDisplayWarningMessage(self, response.message);
     } catch (const std::exception &error) {
         overlay.close();
         Failure::handle(QStringLiteral("CallClipContorllerAPI"), error);
@@ -564,7 +539,7 @@ void ScreenClipEditor::_favClip() {
 QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
     QPointer<ScreenClipEditor> self = this;
     const QPointer<UserSession> session = m_session;
-    Overlay overlay;
+    ProgressOverlay overlay(this);
     try {
         const qint64 id = idOf(m_currentClip);
         const bool wasFavourite = m_favourite;
@@ -582,7 +557,8 @@ QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
                     QStringLiteral(" the favorite!"),
                 false);
             if (session) session->editor().setClip(nullptr);
-            ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+            if (!session) co_return;
+            ResponsiveUiProvider &ui = session->app().layout;
             if (nowFavourite && ui.settingMenuIndex == 0)
                 ui.setSettingMenuIndex(1);
             else if (!nowFavourite && ui.settingMenuIndex == 1)
@@ -591,7 +567,7 @@ QCoro::Task<> ScreenClipEditor::_callMarkAsFavAPI() {
         }
         overlay.close();
         if (response.message == ServiceTexts::favouriteLimit)
-            Utils::callToDisplayWarningMessage(response.message);
+            Utils::callToDisplayWarningMessage(self, response.message);
     } catch (const std::exception &error) {
         overlay.close();
         Failure::handle(QStringLiteral("_callMarkAsFavAPI"), error);
@@ -610,7 +586,7 @@ void ScreenClipEditor::_lockClip() {
 }
 
 void ScreenClipEditor::callToGetLockedClipTitle() {
-    Navigator *navigator = appContext().navigator();
+    Navigator *navigator = Navigator::of(this);
     if (!navigator) return;
     QPointer<ScreenClipEditor> self = this;
     auto *prompt = new CustomActionDialog(
@@ -651,7 +627,7 @@ QCoro::Task<> ScreenClipEditor::unlockClip() {
 }
 
 QCoro::Task<ModelClipDetails> ScreenClipEditor::callViewEncryptedClipsAPI() {
-    Overlay overlay;
+    ProgressOverlay overlay(this);
     ModelClipDetails result;
     result.contentType = QStringLiteral("text");
     result.content = QString();
@@ -685,7 +661,7 @@ void ScreenClipEditor::deleteClip() {
     // list's Delete key.
     QPointer<ScreenClipEditor> self = this;
     const std::optional<qint64> asked = m_currentClip ? m_currentClip->id : std::nullopt;
-    ClipConfirmPrompt::askToDeleteClip([self, asked] {
+    ClipConfirmPrompt::askToDeleteClip(this, [self, asked] {
         // Only the clip the question was about; the editor may show another one by now.
         if (!self || !self->m_currentClip || self->m_currentClip->id != asked) return;
         startDetached(self->_callDeleteClipAPI(), QStringLiteral("_callDeleteClipAPI"));
@@ -694,7 +670,7 @@ void ScreenClipEditor::deleteClip() {
 
 QCoro::Task<> ScreenClipEditor::_callDeleteClipAPI() {
     const QPointer<UserSession> session = m_session;
-    Overlay overlay;
+    ProgressOverlay overlay(this);
     try {
         const APIDataResponse response = co_await APIService::deleteClip(idOf(m_currentClip));
         overlay.close();

@@ -1,10 +1,9 @@
 #include "screens/home/settings/screen_settings_menu.h"
 
 #include "screens/home/settings/settings_screen_parts.h"
-#include "core/app_context.h"
 #include "core/build_settings.h"
 #include "core/task_helpers.h"
-#include "data/providers/auth_provider.h"
+#include "data/providers/app_holders.h"
 #include "data/providers/counter_provider.h"
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
@@ -41,8 +40,8 @@ QString headingCss() {
 }
 } // namespace
 
-ScreenSettingsMenu::ScreenSettingsMenu(CounterProvider &counter, QWidget *parent)
-    : QWidget(parent) {
+ScreenSettingsMenu::ScreenSettingsMenu(AppHolders &app, CounterProvider &counter, QWidget *parent)
+    : QWidget(parent), m_app(app) {
     setObjectName(QStringLiteral("ScreenSettingsMenu"));
     // A short window still reaches the sign-out row.
     QVBoxLayout *layout = SettingsScreenParts::scrollingColumn(this);
@@ -67,8 +66,8 @@ ScreenSettingsMenu::ScreenSettingsMenu(CounterProvider &counter, QWidget *parent
             new WidgetMenuItem(QString::fromUtf8(entry.title), QString::fromLatin1(entry.icon),
                                int(entry.page), terms, body);
         // The detail pane opens on the chosen page.
-        connect(item, &WidgetMenuRow::activated, this, [page = int(entry.page)] {
-            ResponsiveUiProvider &ui = appContext().responsiveUiProvider();
+        connect(item, &WidgetMenuRow::activated, this, [this, page = int(entry.page)] {
+            ResponsiveUiProvider &ui = m_app.layout;
             ui.setSettingSubMenuIndex(page);
             ui.ExpandEditor();
         });
@@ -92,9 +91,8 @@ ScreenSettingsMenu::ScreenSettingsMenu(CounterProvider &counter, QWidget *parent
     layout->addWidget(m_logout);
     layout->addStretch(1);
 
-    connect(&appContext().responsiveUiProvider(), &ResponsiveUiProvider::changed, this,
-            &ScreenSettingsMenu::rebuild);
-    connect(&appContext().themeProvider(), &ThemeProvider::changed, this, [this, heading] {
+    connect(&app.layout, &ResponsiveUiProvider::changed, this, &ScreenSettingsMenu::rebuild);
+    connect(&app.theme, &ThemeProvider::changed, this, [this, heading] {
         heading->setStyleSheet(headingCss());
         rebuild();
     });
@@ -107,7 +105,7 @@ QString ScreenSettingsMenu::termsUrl() {
 
 void ScreenSettingsMenu::rebuild() {
     // The detail pane shows the profile for any index outside the menu, so that entry is lit.
-    int shown = appContext().responsiveUiProvider().settingSubMenuIndex;
+    int shown = m_app.layout.settingSubMenuIndex;
     if (shown < 0 || shown >= int(m_entries.size())) shown = int(SettingsPage::Profile);
     for (WidgetMenuItem *item : std::as_const(m_entries))
         item->setSelected(item->subMenuIndex() == shown);
@@ -116,13 +114,13 @@ void ScreenSettingsMenu::rebuild() {
 }
 
 void ScreenSettingsMenu::onLogout() {
-    appContext().responsiveUiProvider().setSettingSubMenuIndex(int(SettingsPage::Profile));
-    CustomDialog *dialog = CustomDialog::open();
+    m_app.layout.setSettingSubMenuIndex(int(SettingsPage::Profile));
+    CustomDialog *dialog = CustomDialog::open(this);
     if (!dialog) return;
     // The root takes it from there: the dialog goes with the signed-in screens.
-    connect(dialog, &CustomDialog::signOutConfirmed, dialog, [] {
+    connect(dialog, &CustomDialog::signOutConfirmed, dialog, [&auth = m_app.auth] {
         try {
-            appContext().authProvider().signOut(SignOutCause::UserRequest);
+            auth.signOut(SignOutCause::UserRequest);
         } catch (const std::exception &error) {
             // The session may be half gone; the dialog stays so that the user can try again.
             Failure::handle(QStringLiteral("signOut"), error);

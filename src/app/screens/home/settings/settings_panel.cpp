@@ -1,6 +1,5 @@
 #include "screens/home/settings/settings_panel.h"
 
-#include "core/app_context.h"
 #include "data/providers/theme_provider.h"
 #include "utils/styles.h"
 
@@ -16,13 +15,12 @@ QString headingCss() {
 }
 } // namespace
 
-SettingsPanel::SettingsPanel(QWidget *parent) : QWidget(parent) {
-    if (appContext().hasHolders())
-        connect(&appContext().themeProvider(), &ThemeProvider::changed, this, [this] {
-            restyleHeadings();
-            applyTheme();
-            update();
-        });
+SettingsPanel::SettingsPanel(ThemeProvider &theme, QWidget *parent) : QWidget(parent) {
+    connect(&theme, &ThemeProvider::changed, this, [this] {
+        restyleHeadings();
+        applyTheme();
+        update();
+    });
 }
 
 QLabel *SettingsPanel::makeHeading(const QString &text, int pixelSize) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class ThemeProvider;
 
 // The surface the settings screens of the detail pane share: #232D36 in the dark theme, white in
 // the light one, with a heading and grey explanatory texts. The whole window changes theme while
@@ -11,7 +12,7 @@ class QLabel;
 class SettingsPanel : public QWidget {
     Q_OBJECT
   public:
-    explicit SettingsPanel(QWidget *parent = nullptr);
+    explicit SettingsPanel(ThemeProvider &theme, QWidget *parent = nullptr);
 
   protected:
     // A title in the setting text colour (Roboto medium, `pixelSize`).

@@ -22,25 +22,25 @@ QWidget *emptyScreen(const char *name, QWidget *parent) {
 } // namespace
 
 QWidget *SettingsScreens::createMenu(UserSession &session, QWidget *parent) {
-    return new ScreenSettingsMenu(session.counter(), parent);
+    return new ScreenSettingsMenu(session.app(), session.counter(), parent);
 }
 
 QWidget *SettingsScreens::createScreen(UserSession &session, int subMenuIndex, QWidget *parent) {
     switch (SettingsPage(subMenuIndex)) {
     case SettingsPage::General:
-        return new ScreenAppSettings(parent);
+        return new ScreenAppSettings(session.app().theme, session.app().autoCopy, parent);
     case SettingsPage::ChangePassword:
-        return new ChangePasswordView(parent);
+        return new ChangePasswordView(session.app().theme, parent);
     case SettingsPage::Usage:
-        return new ScreenUsage(session.clips(), parent);
+        return new ScreenUsage(session.clips(), session.app().theme, parent);
     case SettingsPage::Devices:
-        return new ScreenDevicesView(std::nullopt, parent);
+        return new ScreenDevicesView(session.app().auth, std::nullopt, parent);
     case SettingsPage::Connectivity:
-        return new ConnectivityViewTab(parent);
+        return new ConnectivityViewTab(session.app().theme, parent);
     case SettingsPage::Terms:
         return emptyScreen("EmptyClass", parent);
     case SettingsPage::Profile:
     default:
-        return new ScreenProfileView(parent);
+        return new ScreenProfileView(session.app().auth, parent);
     }
 }

@@ -1,7 +1,6 @@
 #include "screens/home/settings/app_settings/screen_app_settings.h"
 
 #include "screens/home/settings/settings_screen_parts.h"
-#include "core/app_context.h"
 #include "core/logging.h"
 #include "core/task_helpers.h"
 #include "data/providers/auto_copy_provider.h"
@@ -207,7 +206,9 @@ void writeQuietly(const char *what, const std::function<void()> &write) {
 }
 } // namespace
 
-ScreenAppSettings::ScreenAppSettings(QWidget *parent) : SettingsPanel(parent) {
+ScreenAppSettings::ScreenAppSettings(ThemeProvider &theme, AutoCopyProvider &autoCopy,
+                                     QWidget *parent)
+    : SettingsPanel(theme, parent), m_theme(theme), m_autoCopyHolder(autoCopy) {
     setObjectName(QStringLiteral("ScreenAppSettings"));
     QVBoxLayout *layout = SettingsScreenParts::scrollingColumn(this);
     QWidget *body = layout->parentWidget();
@@ -361,7 +362,7 @@ void ScreenAppSettings::onThemeSelected(bool dark) {
     m_isDark = dark;
     rebuild();
     startDetached(saveDarkModePreference(dark), QStringLiteral("saveDarkModePreference"));
-    appContext().themeProvider().toggleThemeMode();
+    m_theme.toggleThemeMode();
 }
 
 void ScreenAppSettings::onAutoCopyChanged(bool on) {
@@ -411,10 +412,11 @@ QCoro::Task<> ScreenAppSettings::saveBackground() {
 
 QCoro::Task<> ScreenAppSettings::saveAutoCopyEnabled() {
     const bool on = m_autoCopy;
-    writeQuietly("the auto copy setting", [on] {
+    AutoCopyProvider &holder = m_autoCopyHolder;
+    writeQuietly("the auto copy setting", [on, &holder] {
         PreferenceStore::writeSetting(AppSetting::AutoCopy, on);
         // The capture asks the holder on every copy, so this takes effect with the next one.
-        appContext().autoCopyProvider().setAutoCopyEnabled(on);
+        holder.setAutoCopyEnabled(on);
         LocalDatabaseServices::updateAutoCopy(on);
     });
     co_return;

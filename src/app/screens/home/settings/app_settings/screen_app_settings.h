@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class ThemeProvider;
+class AutoCopyProvider;
 class QAbstractButton;
 class QCheckBox;
 class QRadioButton;
@@ -17,7 +19,7 @@ class QRadioButton;
 class ScreenAppSettings : public SettingsPanel {
     Q_OBJECT
   public:
-    explicit ScreenAppSettings(QWidget *parent = nullptr);
+    ScreenAppSettings(ThemeProvider &theme, AutoCopyProvider &autoCopy, QWidget *parent = nullptr);
 
     bool isAutoStart() const { return m_autoStart; }
     bool isAutoCopy() const { return m_autoCopy; }
@@ -59,6 +61,9 @@ class ScreenAppSettings : public SettingsPanel {
     // Shows the state in the controls.
     void rebuild();
 
+    ThemeProvider &m_theme;
+    // Told at once, so that the capture follows from the next copy.
+    AutoCopyProvider &m_autoCopyHolder;
     bool m_autoStart = false;
     bool m_autoCopy = false;
     bool m_sound = false;

@@ -24,7 +24,8 @@ WidgetMenuRow *linkRow(const QString &icon, const QString &label, const QString 
 }
 } // namespace
 
-ConnectivityViewTab::ConnectivityViewTab(QWidget *parent) : SettingsPanel(parent) {
+ConnectivityViewTab::ConnectivityViewTab(ThemeProvider &theme, QWidget *parent)
+    : SettingsPanel(theme, parent) {
     setObjectName(QStringLiteral("ConnectivityViewTab"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 26, 28, 20);

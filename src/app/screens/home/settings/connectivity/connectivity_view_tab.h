@@ -2,6 +2,7 @@
 
 #include "screens/home/settings/settings_panel.h"
 
+class ThemeProvider;
 class WidgetMenuRow;
 
 // "Connectivity & Support": two rows that open the service status site and the web site's
@@ -9,7 +10,7 @@ class WidgetMenuRow;
 class ConnectivityViewTab : public SettingsPanel {
     Q_OBJECT
   public:
-    explicit ConnectivityViewTab(QWidget *parent = nullptr);
+    explicit ConnectivityViewTab(ThemeProvider &theme, QWidget *parent = nullptr);
 
     WidgetMenuRow *connectivityRow() const { return m_connectivity; }
     WidgetMenuRow *supportRow() const { return m_support; }

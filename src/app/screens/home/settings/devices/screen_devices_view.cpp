@@ -1,17 +1,18 @@
 #include "screens/home/settings/devices/screen_devices_view.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "screens/home/settings/devices/device_utils.h"
 #include "screens/home/settings/devices/widget_device_tile.h"
+#include "screens/home/settings/devices/widget_popups.h"
 #include "services/api_service.h"
 #include "services/exception_sending_service.h"
 #include "screens/home/settings/settings_screen_parts.h"
 #include "utils/styles.h"
 #include "widgets/form_fields.h"
+#include "widgets/loading_spinner.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -25,42 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The signed-in test of the device screens: the holder's flag and a stored session.
-bool signedIn() {
-    const AuthProvider &auth = appContext().authProvider();
-    return auth.isAuthenticated && auth.authResponse.has_value();
-}
-
-// A small spinner in #66BB00.
-class Spinner : public QWidget {
-  public:
-    explicit Spinner(QWidget *parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("devicesSpinner"));
-        setFixedSize(36, 36);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 10) % 360;
-            update();
-        });
-    }
-
-  protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Styles::spinnerGreen, 3.5);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(QRectF(4, 4, 28, 28), -m_angle * 16, 280 * 16);
-    }
-
-  private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
 QLabel *heading(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("devicesHeading"));
@@ -70,8 +35,9 @@ QLabel *heading(const QString &text, QWidget *parent) {
 }
 } // namespace
 
-ScreenDevicesView::ScreenDevicesView(std::optional<QString> email, QWidget *parent)
-    : QWidget(parent), m_email(std::move(email)) {
+ScreenDevicesView::ScreenDevicesView(AuthProvider &auth, std::optional<QString> email,
+                                     QWidget *parent)
+    : QWidget(parent), m_auth(auth), m_email(std::move(email)) {
     setObjectName(QStringLiteral("ScreenDevicesView"));
     setFocusPolicy(Qt::StrongFocus);
     // The sheet of the sign-in page is the only place with something to go back to; inside the
@@ -103,8 +69,8 @@ ScreenDevicesView::ScreenDevicesView(std::optional<QString> email, QWidget *pare
                        "QPushButton:focus { color: #7ACB00; }")
             .arg(Styles::getSettingTextColor().name()));
     m_back->setVisible(inSheet);
-    connect(m_back, &QPushButton::clicked, this, [] {
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this)) navigator->pop();
     });
     titleRow->addWidget(m_back);
     auto *title = new QLabel(QStringLiteral("Device Manager"), this);
@@ -245,7 +211,9 @@ void ScreenDevicesView::rebuild() {
     column->setSpacing(4);
     if (m_allDevices.isEmpty() && m_isLoading) {
         column->addStretch(1);
-        column->addWidget(new Spinner(body), 0, Qt::AlignHCenter);
+        auto *spinner = new LoadingSpinner(Styles::spinnerGreen, body);
+        spinner->setObjectName(QStringLiteral("devicesSpinner"));
+        column->addWidget(spinner, 0, Qt::AlignHCenter);
         column->addStretch(2);
     } else if (m_loadFailed) {
         QPointer<ScreenDevicesView> self = this;
@@ -280,8 +248,12 @@ void ScreenDevicesView::rebuild() {
         };
         if (currentKnown) {
             column->addWidget(heading(QStringLiteral("Current Device"), body));
+            // This PC is never unlinked from here: the question says so.
+            const ModelDeviceDetails current = m_currentDevice;
             column->addWidget(new WidgetDeviceTile(
-                m_currentDevice, [] {}, body));
+                current,
+                [this, current] { WidgetPopups::ShowUnlinkDevicePopup(this, m_auth, current, {}); },
+                body));
             column->addSpacing(10);
         }
         if (!currentKnown)
@@ -290,7 +262,12 @@ void ScreenDevicesView::rebuild() {
             column->addWidget(heading(QStringLiteral("Other Devices"), body));
         const QList<ModelDeviceDetails> &listed = signedIn() ? m_otherDevices : m_allDevices;
         for (const ModelDeviceDetails &device : listed)
-            column->addWidget(new WidgetDeviceTile(device, reload, body));
+            column->addWidget(new WidgetDeviceTile(
+                device,
+                [this, device, reload] {
+                    WidgetPopups::ShowUnlinkDevicePopup(this, m_auth, device, reload);
+                },
+                body));
         column->addStretch(1);
     }
     // The old body goes with its tiles; a tile that is being clicked is deleted later, safely.
@@ -319,4 +296,9 @@ void ScreenDevicesView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(),
                      Styles::isDarkThemeInForce() ? Styles::darkDialogColor : QColor(Qt::white));
+}
+
+// The signed-in test of the device screens: the holder's flag and a stored session.
+bool ScreenDevicesView::signedIn() const {
+    return m_auth.isAuthenticated && m_auth.authResponse.has_value();
 }

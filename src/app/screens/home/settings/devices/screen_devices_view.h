@@ -14,6 +14,8 @@ class QScrollArea;
 class QVBoxLayout;
 class WidgetDeviceTile;
 
+class AuthProvider;
+
 // "Device Manager": the devices linked to the account, this PC first when signed in. Without a
 // session (the sign-in page's device-limit sheet) it lists every device of the given address;
 // only there does its title offer the back control, which closes the sheet. A list that could
@@ -21,7 +23,8 @@ class WidgetDeviceTile;
 class ScreenDevicesView : public QWidget {
     Q_OBJECT
   public:
-    explicit ScreenDevicesView(std::optional<QString> email = std::nullopt,
+    // `auth` tells whether this PC is signed in (its own device is then listed apart).
+    explicit ScreenDevicesView(AuthProvider &auth, std::optional<QString> email = std::nullopt,
                                QWidget *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
@@ -49,6 +52,9 @@ class ScreenDevicesView : public QWidget {
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
+    bool signedIn() const;
+
+    AuthProvider &m_auth;
     void setLoading(bool loading);
     void rebuild();
 

@@ -1,6 +1,5 @@
 #include "screens/home/settings/devices/screen_inactive_device.h"
 
-#include "core/app_context.h"
 #include "core/assets.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -20,14 +19,15 @@
 #include <QVBoxLayout>
 
 namespace {
-void popTop() {
-    if (Navigator *navigator = appContext().navigator()) navigator->pop();
+void popTop(Navigator *navigator) {
+    if (navigator) navigator->pop();
 }
 } // namespace
 
-ScreenInactiveDevice::ScreenInactiveDevice(ModelDeviceDetails deviceData,
+ScreenInactiveDevice::ScreenInactiveDevice(AuthProvider &auth, ModelDeviceDetails deviceData,
                                            std::function<void()> afterUnlink, QWidget *parent)
-    : QWidget(parent), m_device(std::move(deviceData)), m_afterUnlink(std::move(afterUnlink)) {
+    : QWidget(parent), m_auth(auth), m_device(std::move(deviceData)),
+      m_afterUnlink(std::move(afterUnlink)) {
     setObjectName(QStringLiteral("ScreenInactiveDevice"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(this);
@@ -58,15 +58,14 @@ ScreenInactiveDevice::ScreenInactiveDevice(ModelDeviceDetails deviceData,
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_yes);
     layout->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, [] { popTop(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { popTop(Navigator::of(this)); });
     connect(m_yes, &QPushButton::clicked, this, &ScreenInactiveDevice::_validateCurrentDevice);
     m_yes->setDefault(true);
 }
 
 void ScreenInactiveDevice::_validateCurrentDevice() {
-    if (appContext().authProvider().isAuthenticated &&
-        m_device.deviceId == Utils::getDeviceString()) {
-        popTop();
+    if (m_auth.isAuthenticated && m_device.deviceId == Utils::getDeviceString()) {
+        popTop(Navigator::of(this));
         Utils::showDefaultAlert(QStringLiteral(
             "Unable to unlink this device because you are currently logged in with it."));
         return;
@@ -79,7 +78,9 @@ QCoro::Task<> ScreenInactiveDevice::_callUnlinkClipAPI() {
     // the wait.
     const ModelDeviceDetails device = m_device;
     const std::function<void()> afterUnlink = m_afterUnlink;
-    RvLoader::showProgressDialog(this);
+    AuthProvider &auth = m_auth;
+    const QPointer<Navigator> navigator = Navigator::of(this);
+    ProgressOverlay overlay(this);
     try {
         const APIDataResponse response = co_await APIService::unlinkDevice(device);
         if (response.isSuccess()) {
@@ -91,7 +92,7 @@ QCoro::Task<> ScreenInactiveDevice::_callUnlinkClipAPI() {
                         Failure::Notice::ErrorText);
     }
     // The overlay and the dialog; signed out, the device-manager sheet as well.
-    if (!appContext().authProvider().isAuthenticated) popTop();
-    popTop();
-    popTop();
+    overlay.close();
+    if (!auth.isAuthenticated) popTop(navigator);
+    popTop(navigator);
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AuthProvider;
 class QPushButton;
 
 // The unlink confirmation: "Cancel" closes it, "Yes" unlinks the device (never this PC while it
@@ -14,8 +15,8 @@ class QPushButton;
 class ScreenInactiveDevice : public QWidget {
     Q_OBJECT
   public:
-    ScreenInactiveDevice(ModelDeviceDetails deviceData, std::function<void()> afterUnlink,
-                         QWidget *parent = nullptr);
+    ScreenInactiveDevice(AuthProvider &auth, ModelDeviceDetails deviceData,
+                         std::function<void()> afterUnlink, QWidget *parent = nullptr);
 
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *yesButton() const { return m_yes; }
@@ -24,6 +25,7 @@ class ScreenInactiveDevice : public QWidget {
     QCoro::Task<> _callUnlinkClipAPI();
 
   private:
+    AuthProvider &m_auth;
     ModelDeviceDetails m_device;
     std::function<void()> m_afterUnlink;
     QPushButton *m_cancel = nullptr;

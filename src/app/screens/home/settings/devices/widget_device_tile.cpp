@@ -1,7 +1,6 @@
 #include "screens/home/settings/devices/widget_device_tile.h"
 
 #include "screens/home/settings/devices/device_utils.h"
-#include "screens/home/settings/devices/widget_popups.h"
 #include "utils/styles.h"
 #include "widgets/elided_label.h"
 #include "widgets/form_fields.h"
@@ -13,9 +12,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-WidgetDeviceTile::WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<void()> afterUnlink,
+WidgetDeviceTile::WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<void()> onActivate,
                                    QWidget *parent)
-    : QWidget(parent), m_device(std::move(deviceData)), m_afterUnlink(std::move(afterUnlink)) {
+    : QWidget(parent), m_device(std::move(deviceData)), m_onActivate(std::move(onActivate)) {
     setObjectName(QStringLiteral("deviceTile"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -66,7 +65,7 @@ QString WidgetDeviceTile::dateText() const {
 }
 
 void WidgetDeviceTile::activate() {
-    WidgetPopups::ShowUnlinkDevicePopup(this, m_device, m_afterUnlink);
+    if (m_onActivate) m_onActivate();
 }
 
 void WidgetDeviceTile::mouseReleaseEvent(QMouseEvent *event) {

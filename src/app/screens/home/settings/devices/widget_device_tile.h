@@ -7,14 +7,15 @@
 
 #include <functional>
 
-// One linked device: its system's picture, "<name> - <platform>" and when it was last active.
-// Clicking it asks whether to unlink the device.
 class ElidedLabel;
+
+// One linked device: its system's picture, "<name> - <platform>" and when it was last active.
+// Clicking it (or Enter) runs `onActivate`: the list asks whether to unlink the device.
 
 class WidgetDeviceTile : public QWidget, public AccessibleControl {
     Q_OBJECT
   public:
-    WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<void()> afterUnlink,
+    WidgetDeviceTile(ModelDeviceDetails deviceData, std::function<void()> onActivate,
                      QWidget *parent = nullptr);
 
     const ModelDeviceDetails &deviceData() const { return m_device; }
@@ -36,7 +37,7 @@ class WidgetDeviceTile : public QWidget, public AccessibleControl {
 
   private:
     ModelDeviceDetails m_device;
-    std::function<void()> m_afterUnlink;
+    std::function<void()> m_onActivate;
     bool m_hover = false;
     ElidedLabel *m_title = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "screens/home/settings/devices/widget_popups.h"
 
-#include "core/app_context.h"
 #include "core/navigator.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
 #include "screens/home/settings/devices/screen_inactive_device.h"
@@ -15,12 +14,12 @@ namespace {
 // The sheet's surface: most of the window's height, rounded at the top.
 class DeviceManagerSheet : public QWidget {
   public:
-    explicit DeviceManagerSheet(const QString &email) {
+    DeviceManagerSheet(AuthProvider &auth, const QString &email) {
         setObjectName(QStringLiteral("deviceManagerSheet"));
         setAttribute(Qt::WA_TranslucentBackground);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 0);
-        layout->addWidget(new ScreenDevicesView(email, this));
+        layout->addWidget(new ScreenDevicesView(auth, email, this));
     }
 
     QSize sizeHint() const override {
@@ -62,18 +61,19 @@ class UnlinkDialog : public QWidget {
 };
 } // namespace
 
-void WidgetPopups::ShowDeviceManagerPopup(QWidget *context, const QString &email) {
-    Q_UNUSED(context);
-    Navigator *navigator = appContext().navigator();
+void WidgetPopups::ShowDeviceManagerPopup(QWidget *context, AuthProvider &auth,
+                                          const QString &email) {
+    Navigator *navigator = Navigator::of(context);
     if (!navigator) return;
-    navigator->push(new DeviceManagerSheet(email), RouteOptions{RouteKind::Sheet, true});
+    navigator->push(new DeviceManagerSheet(auth, email), RouteOptions{RouteKind::Sheet, true});
 }
 
-void WidgetPopups::ShowUnlinkDevicePopup(QWidget *context, const ModelDeviceDetails &deviceData,
+void WidgetPopups::ShowUnlinkDevicePopup(QWidget *context, AuthProvider &auth,
+                                         const ModelDeviceDetails &deviceData,
                                          std::function<void()> afterUnlink) {
-    Q_UNUSED(context);
-    Navigator *navigator = appContext().navigator();
+    Navigator *navigator = Navigator::of(context);
     if (!navigator) return;
-    navigator->push(new UnlinkDialog(new ScreenInactiveDevice(deviceData, std::move(afterUnlink))),
-                    RouteOptions{RouteKind::Dialog, true});
+    navigator->push(
+        new UnlinkDialog(new ScreenInactiveDevice(auth, deviceData, std::move(afterUnlink))),
+        RouteOptions{RouteKind::Dialog, true});
 }

@@ -1,6 +1,5 @@
 #include "screens/home/settings/password/change_password_view.h"
 
-#include "core/app_context.h"
 #include "core/desktop_toast.h"
 #include "core/task_helpers.h"
 #include "data/providers/theme_provider.h"
@@ -19,7 +18,7 @@
 
 using namespace SettingsScreenParts;
 
-ChangePasswordView::ChangePasswordView(QWidget *parent) : QWidget(parent) {
+ChangePasswordView::ChangePasswordView(ThemeProvider &theme, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ChangePasswordView"));
     m_stack = new QStackedLayout(this);
 
@@ -69,8 +68,7 @@ ChangePasswordView::ChangePasswordView(QWidget *parent) : QWidget(parent) {
     waitingLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_stack->addWidget(waiting);
 
-    connect(&appContext().themeProvider(), &ThemeProvider::changed, this,
-            &ChangePasswordView::updateSubmitLook);
+    connect(&theme, &ThemeProvider::changed, this, &ChangePasswordView::updateSubmitLook);
     updateSubmitLook();
 }
 

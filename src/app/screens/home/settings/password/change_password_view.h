@@ -7,6 +7,7 @@
 
 #include <array>
 
+class ThemeProvider;
 class LoadingSpinner;
 class QPushButton;
 class QStackedLayout;
@@ -20,7 +21,7 @@ class ChangePasswordView : public QWidget {
     enum Field { Current = 0, New = 1, Confirm = 2 };
     static constexpr int minimumLength = 9;
 
-    explicit ChangePasswordView(QWidget *parent = nullptr);
+    explicit ChangePasswordView(ThemeProvider &theme, QWidget *parent = nullptr);
 
     WidgetPasswordField *field(Field which) const { return m_fields[which]; }
     QPushButton *submitButton() const { return m_submit; }

@@ -1,6 +1,5 @@
 #include "screens/home/settings/profile/otp_screen_view.h"
 
-#include "core/app_context.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
@@ -17,12 +16,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OtpScreenView::OtpScreenView(const QString &email, QWidget *parent)
-    : AccountPage(parent), m_email(email) {
+OtpScreenView::OtpScreenView(AuthProvider &auth, const QString &email, QWidget *parent)
+    : AccountPage(parent), m_auth(auth), m_email(email) {
     setObjectName(QStringLiteral("OtpScreenView"));
     m_back = addBackArrow();
-    connect(m_back, &QPushButton::clicked, this, [] {
-        if (Navigator *navigator = appContext().navigator()) navigator->pop();
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this)) navigator->pop();
     });
 
     addHeading(QStringLiteral("Email verification for delete account"));
@@ -175,6 +174,7 @@ QCoro::Task<> OtpScreenView::_submitForm() {
 
 QCoro::Task<> OtpScreenView::callDeleteAccountAPI() {
     QPointer<OtpScreenView> self = this;
+    AuthProvider &auth = m_auth;
     setBusy(true);
     try {
         AuthService service = m_authService;
@@ -184,7 +184,7 @@ QCoro::Task<> OtpScreenView::callDeleteAccountAPI() {
             Utils::showDefaultAlert(QStringLiteral("Account was deleted successfully"), false);
             // The root closes the channel, empties the clip stores and shows the account pages;
             // this page is gone after it.
-            appContext().authProvider().signOut(SignOutCause::AccountRemoved);
+            auth.signOut(SignOutCause::AccountRemoved);
         }
     } catch (const std::exception &error) {
         if (self) self->setBusy(false);

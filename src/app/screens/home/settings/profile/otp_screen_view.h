@@ -8,6 +8,7 @@
 
 #include <array>
 
+class AuthProvider;
 class BusyButton;
 class QLabel;
 class QPushButton;
@@ -20,7 +21,7 @@ class OtpScreenView : public AccountPage {
   public:
     static constexpr int countdownStart = 30;
 
-    explicit OtpScreenView(const QString &email, QWidget *parent = nullptr);
+    OtpScreenView(AuthProvider &auth, const QString &email, QWidget *parent = nullptr);
 
     QString email() const { return m_email; }
     // Seconds left before the link returns; countdownStart also means no countdown runs.
@@ -56,6 +57,7 @@ class OtpScreenView : public AccountPage {
     void setBusy(bool busy);
     void updateResendLine();
 
+    AuthProvider &m_auth;
     QString m_email;
     int m_countdown = countdownStart;
     bool m_counting = false;

@@ -1,6 +1,5 @@
 #include "screens/home/settings/profile/screen_profile_view.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -27,13 +26,14 @@
 using namespace SettingsScreenParts;
 
 namespace {
-QString signedInEmail() {
-    const auto &session = appContext().authProvider().authResponse;
+QString signedInEmail(const AuthProvider &auth) {
+    const auto &session = auth.authResponse;
     return session && session->user && session->user->email ? *session->user->email : QString();
 }
 } // namespace
 
-ScreenProfileView::ScreenProfileView(QWidget *parent) : QWidget(parent) {
+ScreenProfileView::ScreenProfileView(AuthProvider &auth, QWidget *parent)
+    : QWidget(parent), m_auth(auth) {
     setObjectName(QStringLiteral("ScreenProfileView"));
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *host = column->parentWidget();
@@ -77,7 +77,7 @@ ScreenProfileView::ScreenProfileView(QWidget *parent) : QWidget(parent) {
     setTabOrder(m_name->controller(), m_submit);
     setTabOrder(m_submit, m_delete);
 
-    m_email->controller()->setText(signedInEmail());
+    m_email->controller()->setText(signedInEmail(m_auth));
     getUserNameFromSharedPreferences();
 }
 
@@ -122,18 +122,20 @@ QCoro::Task<> ScreenProfileView::changeName() {
 }
 
 void ScreenProfileView::openRemovalConfirmation() {
-    const QString email = signedInEmail();
+    const QString email = signedInEmail(m_auth);
+    QPointer<ScreenProfileView> self = this;
     RemovalConfirmation::open(
-        0.5, QStringLiteral("Are you sure you want to delete your account?"),
+        this, 0.5, QStringLiteral("Are you sure you want to delete your account?"),
         QStringLiteral("This action cannot be undone. Deleting your account will permanently "
                        "remove all your data with devices and you will no longer be able to "
                        "access this account."),
-        [email] {
+        [self, email] {
             startDetached(APIService::resendVerificationCode(email, 2),
                           QStringLiteral("resendVerificationCode"));
             // The confirmation stays underneath: the code page's back arrow returns to it.
-            if (Navigator *navigator = appContext().navigator())
-                navigator->push(new OtpScreenView(email));
+            if (!self) return;
+            if (Navigator *navigator = Navigator::of(self))
+                navigator->push(new OtpScreenView(self->m_auth, email));
         });
 }
 

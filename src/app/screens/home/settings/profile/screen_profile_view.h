@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class AuthProvider;
 class QPushButton;
 class WidgetTextFormField;
 
@@ -15,7 +16,7 @@ class WidgetTextFormField;
 class ScreenProfileView : public QWidget {
     Q_OBJECT
   public:
-    explicit ScreenProfileView(QWidget *parent = nullptr);
+    explicit ScreenProfileView(AuthProvider &auth, QWidget *parent = nullptr);
 
     WidgetTextFormField *emailField() const { return m_email; }
     WidgetTextFormField *nameField() const { return m_name; }
@@ -40,6 +41,7 @@ class ScreenProfileView : public QWidget {
     void paintEvent(QPaintEvent *event) override;
 
   private:
+    AuthProvider &m_auth;
     WidgetTextFormField *m_email = nullptr;
     WidgetTextFormField *m_name = nullptr;
     QPushButton *m_submit = nullptr;

@@ -1,6 +1,5 @@
 #include "screens/home/settings/usage/screen_usage.h"
 
-#include "core/app_context.h"
 #include "core/logging.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -51,7 +50,7 @@ QString countText(const std::optional<qint64> &count) {
 }
 } // namespace
 
-ScreenUsage::ScreenUsage(ClipBoardProvider &clips, QWidget *parent)
+ScreenUsage::ScreenUsage(ClipBoardProvider &clips, ThemeProvider &theme, QWidget *parent)
     : QWidget(parent), m_clips(&clips) {
     setObjectName(QStringLiteral("ScreenUsage"));
     for (const char *key : {"android", "ios", "windows", "mac", "web"})
@@ -128,7 +127,7 @@ ScreenUsage::ScreenUsage(ClipBoardProvider &clips, QWidget *parent)
     failureLayout->addWidget(m_failure);
     m_stack->addWidget(failureHost);
 
-    connect(&appContext().themeProvider(), &ThemeProvider::changed, this, [this] { update(); });
+    connect(&theme, &ThemeProvider::changed, this, [this] { update(); });
 
     startDetached(callGetStatistipAPI(), QStringLiteral("callGetStatistipAPI"));
     mapDataForLegendChart();
@@ -261,7 +260,8 @@ void ScreenUsage::refresh() {
 void ScreenUsage::openRemovalConfirmation() {
     QPointer<ScreenUsage> self = this;
     m_confirmation = RemovalConfirmation::open(
-        0.4, QStringLiteral("Are you sure you want to delete your all clips?"), QString(), [self] {
+        this, 0.4, QStringLiteral("Are you sure you want to delete your all clips?"), QString(),
+        [self] {
             if (self) startDetached(self->removeAllClips(), QStringLiteral("removeAllClips"));
         });
 }
@@ -270,10 +270,10 @@ QCoro::Task<> ScreenUsage::removeAllClips() {
     QPointer<ScreenUsage> self = this;
     const QPointer<ClipBoardProvider> clips = m_clips;
     QPointer<RemovalConfirmation> confirmation = m_confirmation;
+    const QPointer<Navigator> navigator = Navigator::of(this);
     if (confirmation) confirmation->yesButton()->setEnabled(false);
     const APIDataResponse response = co_await APIService::clearClips();
     // Close the confirmation, and only it: whatever else came on top stays.
-    Navigator *navigator = appContext().navigator();
     if (confirmation && navigator && navigator->top() == confirmation) navigator->pop();
     if (response.message != QStringLiteral("success")) co_return;
     // The lists follow at once; the real-time channel will say the same a moment later.

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class ThemeProvider;
 class ClipBoardProvider;
 class LoadingSpinner;
 class QPushButton;
@@ -35,7 +36,7 @@ class ScreenUsage : public QWidget {
     };
 
     // `clips` are the session's lists, emptied at once when the user removes all clips.
-    explicit ScreenUsage(ClipBoardProvider &clips, QWidget *parent = nullptr);
+    ScreenUsage(ClipBoardProvider &clips, ThemeProvider &theme, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_isBusy; }
     // No figures could be loaded: the screen says so and offers "Retry" instead of showing
