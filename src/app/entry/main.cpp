@@ -16,6 +16,7 @@
 #include "widgets/first_paint.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<AppRoot> &rootOut) {
@@ -56,8 +57,9 @@ std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<Ap
     AppRoot *root = rootOut.get();
     root->start();
     windowManager.show();
-    afterFirstPaint(windowManager.window(), [root] {
-        root->startTray();
+    // The window may outlive the root (the caller owns the root), so the root is guarded.
+    afterFirstPaint(windowManager.window(), [root = QPointer<AppRoot>(root)] {
+        if (root) root->startTray();
         // By then the start has settled: what it freed goes back.
         QTimer::singleShot(std::chrono::seconds(3), qApp, &HeapTrim::now);
     });

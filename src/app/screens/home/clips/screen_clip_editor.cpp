@@ -52,7 +52,8 @@ QIcon pictureIcon(const QString &picture) {
 }
 
 const ModelUserDetails &signedInUser(const UserSession *session) {
-    const auto &record = session ? session->app().auth.authResponse : std::nullopt;
+    if (!session) throw std::runtime_error("no signed-in user to save the clip for");
+    const auto &record = session->app().auth.authResponse;
     if (!record || !record->user || !record->user->id)
         throw std::runtime_error("no signed-in user to save the clip for");
     return *record->user;
