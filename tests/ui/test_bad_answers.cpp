@@ -76,9 +76,6 @@ class BadAnswers : public testing::Test {
 } // namespace
 
 TEST_F(BadAnswers, TheListKeepsItsRowsAndTheWindowKeepsAnswering) {
-    // The time-out cut short, so that an answer that never ends is given up in a moment.
-    changeSettings(
-        [](BuildSettings &settings) { settings.requestTimeout = std::chrono::milliseconds(1500); });
     const Case cases[] = {
         {"100,000 nested arrays", {{"kind", "deep"}, {"size", 100000}}},
         {"a 10 MB Fail message", {{"kind", "huge"}, {"size", 10 * 1024 * 1024}}, true},
@@ -92,8 +89,12 @@ TEST_F(BadAnswers, TheListKeepsItsRowsAndTheWindowKeepsAnswering) {
           {"body", pageWithWrongTypes().dump()}}},
     };
     ASSERT_TRUE(client.start({{"generateClips", 15}})) << client.service().log().toStdString();
-    // Each case's fault report goes out, whatever an earlier case reported.
-    changeSettings([](BuildSettings &settings) { settings.faultReportWindow = {}; });
+    changeSettings([](BuildSettings &settings) {
+        // The time-out cut short, so that an answer that never ends is given up in a moment.
+        settings.requestTimeout = std::chrono::milliseconds(1500);
+        // Each case's fault report goes out, whatever an earlier case reported.
+        settings.faultReportWindow = {};
+    });
     for (const Case &item : cases) {
         SCOPED_TRACE(item.label);
         auto *view = new ScreenAllClipsView(client.session(), client.window());
