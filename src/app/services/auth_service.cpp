@@ -1,7 +1,11 @@
 #include "services/auth_service.h"
 
 #include "core/logging.h"
+#include "core/task_helpers.h"
 #include "models/json_fields.h"
+#include "models/json_read_error.h"
+#include "models/service_texts.h"
+#include "services/api_service.h"
 #include "services/encryption_service.h"
 #include "services/preference_keys.h"
 #include "services/preference_store.h"
@@ -127,4 +131,26 @@ QCoro::Task<APIDataResponse> AuthService::deleteUser(QString code) {
                        std::nullopt};
     };
     return send(std::move(operation));
+}
+
+QCoro::Task<SignInAnswer> AuthService::signIn(ModelAuthRequest request) {
+    SignInAnswer answer;
+    try {
+        const APIDataResponse response = co_await APIService::signIn(std::move(request));
+        answer.message = response.message.value_or(QString());
+        if (response.isSuccess()) {
+            if (!response.content || !response.content->is_object())
+                throw JsonReadError("content", "object");
+            answer.session = ModelAuthResponse::fromJson(*response.content);
+            answer.outcome = SignInAnswer::Outcome::SignedIn;
+        } else if (answer.message.contains(ServiceTexts::emailNotVerified)) {
+            answer.outcome = SignInAnswer::Outcome::EmailNotVerified;
+        } else if (answer.message.contains(ServiceTexts::deviceLimit)) {
+            answer.outcome = SignInAnswer::Outcome::DeviceLimitReached;
+        }
+    } catch (const std::exception &error) {
+        Failure::handle(QStringLiteral("AuthService::signIn"), error, Failure::Notice::ErrorText);
+        answer = SignInAnswer{};
+    }
+    co_return answer;
 }

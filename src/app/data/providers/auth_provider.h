@@ -10,8 +10,8 @@
 
 #include <optional>
 
-// The signed-in session and the few texts the account pages hand to each other. The session is
-// kept in two places, the local database row and the preference store; either restores it.
+// The signed-in session and the few texts the account pages hand to each other. What is kept on
+// disk, and how its two copies are reconciled, is the session store's (services/session_store.h).
 class AuthProvider : public ChangeNotifier {
     Q_OBJECT
   public:
