@@ -8,7 +8,7 @@
 
 #include "data/providers/app_holders.h"
 #include "data/providers/clip_board_provider.h"
-#include "data/providers/clip_listener.h"
+#include "flows/clip_listener.h"
 #include "entry/app_root.h"
 #include "flows/user_session.h"
 #include "services/request_pipeline.h"

@@ -11,9 +11,9 @@
 #include "data/providers/clip_board_provider.h"
 #include "platform/clipboard_watcher.h"
 #include "services/request_pipeline.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "services/local_database_services.h"
-#include "data/providers/clip_listener.h"
+#include "flows/clip_listener.h"
 #include "entry/app_root.h"
 #include "flows/user_session.h"
 #include "services/socket_service.h"
@@ -89,8 +89,10 @@ std::vector<double> clipboardToUpload(QElapsedTimer &clock, AppRoot &root, QWidg
     auth.authResponse = ModelAuthResponse{user, ModelPlanDetails{}, QStringLiteral("token")};
     auth.saveAuthDataInLocally(user, ModelPlanDetails{});
 
-    // No overlay and no lists: only the upload path.
-    ClipCapture capture(ClipCapture::Rules::Tray, root.holders(), nullptr, &window);
+    // No overlay and empty lists: only the upload path.
+    ClipBoardProvider lists;
+    ClipOutbox outbox;
+    ClipCapture capture(ClipCapture::Rules::Tray, root.holders(), lists, outbox);
     ClipboardWatcher watcher;
     QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, &capture, [&capture] {
         startDetached(capture._getCopiedText(), QStringLiteral("bench"));

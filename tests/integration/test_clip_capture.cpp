@@ -9,7 +9,8 @@
 #include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
 #include "platform/desktop_notifications.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
+#include "widgets/capture_view.h"
 #include "services/last_pasted_text.h"
 #include "services/preference_store.h"
 #include "services/socket_service.h"
@@ -34,12 +35,10 @@ class ClipCaptureTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, client.session().app(),
-                                                &client.session().clips(), client.window());
-        // The frame's wiring: every clipboard change runs the capture.
-        QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
-            startDetached(capture->onClipboardChanged(), "onClipboardChanged");
-        });
+        // The session's capture takes every clipboard change; as the frame does, its overlay
+        // and prompts show in the window.
+        capture = &client.session().capture();
+        capture->setView(captureViewOver(client.window(), true));
     }
 
     void setAutoCopy(bool on) {
@@ -70,8 +69,7 @@ class ClipCaptureTest : public testing::Test {
     }
 
     SignedInClient client;
-    ClipboardWatcher watcher;
-    std::unique_ptr<ClipCapture> capture;
+    ClipCapture *capture = nullptr;
 };
 // Whether the preference store's file holds `text` as it is.
 bool preferenceFileHolds(const QString &text) {
@@ -85,8 +83,9 @@ bool preferenceFileHolds(const QString &text) {
 } // namespace
 
 TEST_F(ClipCaptureTest, ACopyWithAutoCopyOnBecomesTheFirstClip) {
-    SocketService::instance().connectSocket();
-    ASSERT_TRUE(QTest::qWaitFor([] { return SocketService::instance().socket()->isConnected(); }));
+    client.session().channel().connectSocket();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return client.session().channel().socket()->isConnected(); }));
     setAutoCopy(true);
     QGuiApplication::clipboard()->setText(QStringLiteral("copied on this PC"));
 
@@ -177,8 +176,7 @@ TEST_F(ClipCaptureTest, WithAutoCopyOffOnlyTheAddButtonUploads) {
 }
 
 TEST_F(ClipCaptureTest, TheTrayTakesBlanksAsTheyAre) {
-    ClipCapture tray(ClipCapture::Rules::Tray, client.session().app(), &client.session().clips(),
-                     client.window());
+    ClipCapture &tray = client.session().trayCapture();
     QGuiApplication::clipboard()->setText(QStringLiteral("  "));
     runTask(tray._getCopiedText());
     ASSERT_TRUE(QTest::qWaitFor([&] { return uploads().size() == 1; }, 10000));

@@ -7,7 +7,9 @@
 #include "flows/user_session.h"
 #include "platform/clipboard_privacy.h"
 #include "platform/clipboard_watcher.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
+#include "flows/user_session.h"
+#include "widgets/capture_view.h"
 #include "services/api_service.h"
 #include "services/clip_outbox.h"
 #include "services/last_pasted_text.h"
@@ -54,24 +56,22 @@ class CopyDeliveryTest : public testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        ClipOutbox::instance().clear();
+        client.session().outbox().clear();
         changeSettings([](BuildSettings &settings) {
             settings.outboxFirstRetry = std::chrono::milliseconds(50);
         });
-        makeFrameCapture();
+        showCaptureInWindow();
         PreferenceStore::set(QStringLiteral("isAutoCopy"), QStringLiteral("1"));
-        runTask(capture->loadAutoCopyEnabled());
+        runTask(capture().loadAutoCopyEnabled());
     }
 
-    // The frame's wiring: every clipboard change runs the capture.
-    void makeFrameCapture() {
-        watcher = std::make_unique<ClipboardWatcher>();
-        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, client.session().app(),
-                                                &client.session().clips(), client.window());
-        QObject::connect(watcher.get(), &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
-            startDetached(capture->onClipboardChanged(), "onClipboardChanged");
-        });
+    // The session's capture takes every clipboard change; as the frame does, its overlay and
+    // prompts show in the window.
+    void showCaptureInWindow() {
+        client.session().capture().setView(captureViewOver(client.window(), true));
     }
+    ClipCapture &capture() { return client.session().capture(); }
+    ClipOutbox &outbox() { return client.session().outbox(); }
 
     QStringList uploadedTexts() { return client.insertedTexts(); }
     bool uploaded(const QString &text) { return client.waitForInsert(text); }
@@ -85,8 +85,6 @@ class CopyDeliveryTest : public testing::Test {
     }
 
     SignedInClient client;
-    std::unique_ptr<ClipboardWatcher> watcher;
-    std::unique_ptr<ClipCapture> capture;
 };
 
 class OutboxTest : public CopyDeliveryTest {
@@ -128,20 +126,20 @@ TEST_F(CopyDeliveryTest, CopiesMarkedAsNotToBeRecordedAreNotUploadedAutomaticall
         if (c.uploaded)
             expected << c.text;
         else // "Add" turns green: the user can still take it on purpose
-            EXPECT_FALSE(capture->noNewCopy) << c.text.toStdString();
+            EXPECT_FALSE(capture().noNewCopy) << c.text.toStdString();
     }
     ASSERT_TRUE(uploaded(expected.last()));
     EXPECT_EQ(uploadedTexts(), expected);
 
     // Pressed on purpose, "Add" uploads a secret copy too.
     copyFromElsewhere(QStringLiteral("kde secret, added on purpose"), {{hint, "secret"}});
-    runTask(capture->_getCopiedText());
+    runTask(capture()._getCopiedText());
     EXPECT_TRUE(uploaded(QStringLiteral("kde secret, added on purpose")));
 }
 
 TEST_F(CopyDeliveryTest, TextWrittenByThisProgramIsNotCapturedAgain) {
     ClipboardWatcher::writeText(QStringLiteral("an unlocked clip copied back"));
-    EXPECT_TRUE(capture->noNewCopy);
+    EXPECT_TRUE(capture().noNewCopy);
     QCoreApplication::processEvents();
     copyFromElsewhere(QStringLiteral("copied elsewhere"));
     ASSERT_TRUE(uploaded(QStringLiteral("copied elsewhere")));
@@ -201,8 +199,7 @@ TEST_F(OutboxTest, CopiesMadeWhileTheServiceIsDownArriveInOrderOnceEachAfterARes
         QCoreApplication::processEvents();
         copyFromElsewhere(text);
     }
-    ClipOutbox &outbox = ClipOutbox::instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox().entries().size() == 3; }, 10000));
     // Nothing the service never took counts as added.
     EXPECT_FALSE(LastPastedText::matches(copies.last()));
 
@@ -213,16 +210,15 @@ TEST_F(OutboxTest, CopiesMadeWhileTheServiceIsDownArriveInOrderOnceEachAfterARes
     for (const QString &text : copies)
         EXPECT_FALSE(stored.contains(text.toUtf8())) << text.toStdString();
 
-    // The client ends and starts again: the capture goes, the outbox is read back from its file.
-    capture.reset();
-    watcher.reset();
-    outbox.reload();
-    ASSERT_EQ(outbox.entries().size(), 3);
-    makeFrameCapture();
+    // The client ends and starts again: the session goes, and the next one reads its outbox
+    // back from the file.
+    delete &client.session();
+    ASSERT_EQ(outbox().entries().size(), 3);
+    showCaptureInWindow();
 
     ASSERT_TRUE(client.service().start()) << client.service().log().toStdString();
-    outbox.flushSoon(); // as at start once signed in
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isEmpty(); }, 15000));
+    outbox().flushSoon(); // as at start once signed in
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox().isEmpty(); }, 15000));
     EXPECT_EQ(uploadedTexts(), copies);
     EXPECT_EQ(storedTexts(), copies);
     EXPECT_TRUE(LastPastedText::matches(copies.last()));
@@ -232,27 +228,25 @@ TEST_F(OutboxTest, CopiesMadeWhileTheServiceIsDownArriveInOrderOnceEachAfterARes
 TEST_F(OutboxTest, AnyAnswerOfTheServiceSendsTheWaitingCopies) {
     client.service().stop();
     copyFromElsewhere(QStringLiteral("kept while down"));
-    ClipOutbox &outbox = ClipOutbox::instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.entries().size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox().entries().size() == 1; }, 10000));
     changeSettings([](BuildSettings &settings) {
         settings.outboxFirstRetry = std::chrono::milliseconds(60 * 60 * 1000);
     }); // the retry timer now waits for minutes
-    runTask(outbox.flush());
-    ASSERT_EQ(outbox.entries().size(), 1);
+    runTask(outbox().flush());
+    ASSERT_EQ(outbox().entries().size(), 1);
 
     ASSERT_TRUE(client.service().start()) << client.service().log().toStdString();
     EXPECT_TRUE(runTask(APIService::getClips(0, QString())).isSuccess());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isEmpty(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox().isEmpty(); }, 15000));
     EXPECT_EQ(storedTexts(), QStringList{QStringLiteral("kept while down")});
 }
 
 TEST_F(OutboxTest, TheOutboxKeepsTheNewestCopiesWhenFull) {
     client.service().stop();
-    ClipOutbox &outbox = ClipOutbox::instance();
-    QSignalSpy dropped(&outbox, &ClipOutbox::dropped);
+    QSignalSpy dropped(&outbox(), &ClipOutbox::dropped);
     for (int i = 0; i <= ClipOutbox::capacity; ++i)
-        outbox.enqueue(client.userId(), QStringLiteral("copy %1").arg(i));
-    ASSERT_EQ(outbox.entries().size(), ClipOutbox::capacity);
+        outbox().enqueue(client.userId(), QStringLiteral("copy %1").arg(i));
+    ASSERT_EQ(outbox().entries().size(), ClipOutbox::capacity);
     // Nothing leaves it unsaid: the copy given up is named.
     ASSERT_EQ(dropped.size(), 1);
     EXPECT_EQ(dropped[0][0].toString(), QStringLiteral("copy 0"));
@@ -261,10 +255,10 @@ TEST_F(OutboxTest, TheOutboxKeepsTheNewestCopiesWhenFull) {
     EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const Toast &toast) {
         return toast.message.contains(QStringLiteral("\u201Ccopy 0\u201D"));
     }));
-    EXPECT_EQ(outbox.entries().first().text, QStringLiteral("copy 1"));
-    EXPECT_EQ(outbox.entries().last().text, QStringLiteral("copy %1").arg(ClipOutbox::capacity));
-    outbox.reload();
-    EXPECT_EQ(outbox.entries().size(), ClipOutbox::capacity);
+    EXPECT_EQ(outbox().entries().first().text, QStringLiteral("copy 1"));
+    EXPECT_EQ(outbox().entries().last().text, QStringLiteral("copy %1").arg(ClipOutbox::capacity));
+    outbox().reload();
+    EXPECT_EQ(outbox().entries().size(), ClipOutbox::capacity);
 }
 
 // Fifty automatic copies for each way an upload can fail without the service refusing it, each
@@ -292,7 +286,6 @@ TEST_F(CopyDeliveryTest, EveryCopyArrivesExactlyOnceWhateverHappensToItsAnswer) 
                  Json{{"email", client.email().toStdString()}, {"limits", {{"clipCount", 1000}}}})
             .status,
         200);
-    ClipOutbox &outbox = ClipOutbox::instance();
     changeSettings(
         [](BuildSettings &settings) { settings.outboxFirstRetry = std::chrono::milliseconds(10); });
     changeSettings(
@@ -309,7 +302,7 @@ TEST_F(CopyDeliveryTest, EveryCopyArrivesExactlyOnceWhateverHappensToItsAnswer) 
             copyFromElsewhere(texts.last());
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
-                    return outbox.isEmpty() && RequestPipeline::requestsInFlight() == 0 &&
+                    return outbox().isEmpty() && RequestPipeline::requestsInFlight() == 0 &&
                            storedTexts().contains(texts.last());
                 },
                 20000))

@@ -45,7 +45,7 @@ class RealtimeFaultsTest : public testing::Test {
 
     void TearDown() override {
         delete frame.data();
-        SocketService::instance().close();
+        client.session().channel().close();
     }
 
     // The main frame of the session with its lists loaded, and the channel it opens.
@@ -67,7 +67,7 @@ class RealtimeFaultsTest : public testing::Test {
     }
 
     void connectChannel() {
-        SocketService::instance().connectSocket();
+        client.session().channel().connectSocket();
         ASSERT_TRUE(QTest::qWaitFor([&] { return registerFrames() == 1; }, 10000));
     }
 
@@ -113,12 +113,12 @@ TEST_P(ServerEndedConnectionTest, ComesBackWithTheBackoffAndShowsSyncOffMeanwhil
 
     // What the frame shows at each change, read after the frame has answered it.
     std::vector<std::pair<bool, bool>> changes; // (sync off, indicator visible)
-    QObject::connect(&SocketService::instance(), &SocketService::syncOffChanged, frame,
+    QObject::connect(&client.session().channel(), &SocketService::syncOffChanged, frame,
                      [&](bool off) {
                          changes.push_back({off, indicator->isVisibleTo(frame)});
                      });
     int reconnections = 0;
-    QObject::connect(&SocketService::instance(), &SocketService::reconnected, frame,
+    QObject::connect(&client.session().channel(), &SocketService::reconnected, frame,
                      [&] { ++reconnections; });
 
     ASSERT_EQ(RealtimeProbe::endConnections(client.service(), client.userId(), GetParam()), 1);
@@ -127,7 +127,7 @@ TEST_P(ServerEndedConnectionTest, ComesBackWithTheBackoffAndShowsSyncOffMeanwhil
     ASSERT_TRUE(QTest::qWaitFor([&] { return reconnections == 1; }, 10000));
     const std::vector<std::pair<bool, bool>> expected{{true, true}, {false, false}};
     EXPECT_EQ(changes, expected);
-    EXPECT_FALSE(SocketService::instance().isSyncOff());
+    EXPECT_FALSE(client.session().channel().isSyncOff());
 
     insertFromPhone(QStringLiteral("after the service ended the connection"));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -153,7 +153,7 @@ TEST_F(RealtimeFaultsTest, ClipsAnnouncedWhileDownAppearAfterTheReconnection) {
     // The service files this connection under another user, so the next clip is announced
     // where the client cannot hear it, as while the channel is down.
     constexpr qint64 elsewhere = 987654;
-    ASSERT_TRUE(SocketService::instance().socket()->emitEvent(
+    ASSERT_TRUE(client.session().channel().socket()->emitEvent(
         QStringLiteral("Register"), Json{{"userid", std::to_string(elsewhere)}}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return RealtimeProbe::registerFrames(client.service(), elsewhere) == 1; }));

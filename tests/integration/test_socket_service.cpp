@@ -1,7 +1,7 @@
 #include "core/build_settings.h"
 #include "data/providers/app_holders.h"
 #include "flows/user_session.h"
-#include "data/providers/clip_listener.h"
+#include "flows/clip_listener.h"
 #include "services/socket_service.h"
 #include "support/stand_in_service.h"
 #include "support/settings_change.h"
@@ -36,15 +36,10 @@ class SocketServiceTest : public testing::Test {
             settings.channelReconnectDelayMax = std::chrono::milliseconds(200);
         });
         Session::install(SessionAccess{.current = [this] { return holders.auth.authResponse; }});
-        // As the composition root wires it; gone with the fixture.
-        QObject::connect(&SocketService::instance(), &SocketService::clipListenerEvent, &context,
-                         [this](const Json &payload) {
-                             ClipListener::handle(session.clips(), userId, payload);
-                         });
     }
 
     void TearDown() override {
-        SocketService::instance().close();
+        session.channel().close();
         Session::install({});
     }
 
@@ -79,7 +74,6 @@ class SocketServiceTest : public testing::Test {
 
     AppHolders holders{false};
     UserSession session{holders};
-    QObject context;
     StandInService service;
     qint64 userId = 0;
     QString email = QStringLiteral("sync@relavo.test");
@@ -89,7 +83,7 @@ class SocketServiceTest : public testing::Test {
 } // namespace
 
 TEST_F(SocketServiceTest, RegistersWithTheHeaderAndReceivesOwnClips) {
-    SocketService::instance().connectSocket();
+    session.channel().connectSocket();
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("from another device"));
     ClipBoardProvider &clips = session.clips();
@@ -98,7 +92,7 @@ TEST_F(SocketServiceTest, RegistersWithTheHeaderAndReceivesOwnClips) {
 }
 
 TEST_F(SocketServiceTest, ReconnectingAfterARestartRegistersAgain) {
-    SocketService::instance().connectSocket();
+    session.channel().connectSocket();
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     // The restarted service forgets everything; the same user comes back with the same id.
     service.stop();
@@ -115,10 +109,10 @@ TEST_F(SocketServiceTest, ReconnectingAfterARestartRegistersAgain) {
 }
 
 TEST_F(SocketServiceTest, OpeningAgainKeepsTheOneConnectionSoEventsApplyOnce) {
-    SocketService::instance().connectSocket();
-    SocketIoClient *first = SocketService::instance().socket();
-    SocketService::instance().connectSocket();
-    EXPECT_EQ(SocketService::instance().socket(), first);
+    session.channel().connectSocket();
+    SocketIoClient *first = session.channel().socket();
+    session.channel().connectSocket();
+    EXPECT_EQ(session.channel().socket(), first);
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("once"));
     ClipBoardProvider &clips = session.clips();
@@ -131,17 +125,17 @@ TEST_F(SocketServiceTest, OpeningAgainKeepsTheOneConnectionSoEventsApplyOnce) {
     EXPECT_EQ(registeredConnections(), 1);
 
     // Closed, the channel leaves the service.
-    SocketService::instance().close();
-    EXPECT_EQ(SocketService::instance().socket(), nullptr);
+    session.channel().close();
+    EXPECT_EQ(session.channel().socket(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 0; }, 10000));
 }
 
 // A refused session that showed the splash leaves the channel open; whoever signs in next gets
 // their live events over it.
 TEST_F(SocketServiceTest, ASignInOverTheOpenChannelRegistersTheNewUser) {
-    SocketService::instance().connectSocket();
+    session.channel().connectSocket();
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
-    SocketIoClient *channel = SocketService::instance().socket();
+    SocketIoClient *channel = session.channel().socket();
 
     const auto seeded = service.dev("POST", "/dev/seed", Json{{"email", "next@relavo.test"}});
     ASSERT_EQ(seeded.status, 200) << seeded.describe();
@@ -156,8 +150,8 @@ TEST_F(SocketServiceTest, ASignInOverTheOpenChannelRegistersTheNewUser) {
     deviceId = QString::fromStdString(content["deviceId"].get<std::string>());
 
     // The main frame shows again for the new session.
-    SocketService::instance().connectSocket();
-    EXPECT_EQ(SocketService::instance().socket(), channel);
+    session.channel().connectSocket();
+    EXPECT_EQ(session.channel().socket(), channel);
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredConnections() == 1; }, 10000));
     insertClip(QStringLiteral("for the next user"));
     ClipBoardProvider &clips = session.clips();

@@ -9,6 +9,7 @@
 #include "services/api_service.h"
 #include "services/clip_outbox.h"
 #include "services/request_pipeline.h"
+#include "flows/user_session.h"
 #include "services/socket_service.h"
 #include "services/trusted_certificates.h"
 #include "realtime/socket_io_client.h"
@@ -62,10 +63,10 @@ TEST_F(TlsTest, SignInUploadAndARealTimeEventGoOverTls) {
     SignedInClient client(servedWith(certificates().good()));
     ASSERT_TRUE(client.start()) << client.service().log().toStdString();
     ASSERT_EQ(client.service().scheme(), QStringLiteral("https"));
-    ClipOutbox::instance().clear();
+    client.session().outbox().clear();
 
     // The channel registers over WSS.
-    SocketService &channel = SocketService::instance();
+    SocketService &channel = client.session().channel();
     QStringList announced;
     QObject context;
     QObject::connect(

@@ -5,7 +5,7 @@
 #include "core/process_exit.h"
 #include "platform/clipboard_watcher.h"
 #include "platform/window_manager.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "screens/home/screen_navigation.h"
 #include "services/preference_store.h"
 #include "services/socket_service.h"
@@ -50,9 +50,9 @@ class WindowCloseTest : public testing::Test {
         windows.setSize(QSize(800, 500));
         windows.show();
         // The channel of the session, as the composition root opens it with the main frame.
-        SocketService::instance().connectSocket();
-        ASSERT_TRUE(QTest::qWaitFor([] {
-            auto *socket = SocketService::instance().socket();
+        client.session().channel().connectSocket();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            auto *socket = client.session().channel().socket();
             return socket && socket->isConnected();
         }));
         ASSERT_TRUE(QTest::qWaitFor(

@@ -52,7 +52,7 @@ TEST(RestartSoak, EveryRestartRegistersOnceAndEachClipArrivesOnce) {
     const auto phone = OtherDevice::signIn(service, client.email(), client.password());
     ASSERT_TRUE(phone) << service.log().toStdString();
 
-    SocketService &channel = SocketService::instance();
+    SocketService &channel = client.session().channel();
     const SocketIoOptions options = scaledDown();
     changeSettings([&](BuildSettings &settings) {
         settings.channelReconnectDelay = options.reconnectionDelay;

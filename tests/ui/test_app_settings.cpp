@@ -6,7 +6,7 @@
 #include "data/providers/auto_copy_provider.h"
 #include "models/model_local_auth_values.h"
 #include "platform/clipboard_watcher.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "screens/home/settings/app_settings/screen_app_settings.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"

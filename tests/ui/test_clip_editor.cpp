@@ -9,7 +9,7 @@
 #include "data/providers/responsive_ui_provider.h"
 #include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "screens/home/clips/clip_confirm_prompt.h"
 #include "screens/home/clips/screen_all_clips_view.h"
 #include "screens/home/clips/screen_clip_editor.h"
@@ -938,8 +938,9 @@ TEST(ClipEditorTest, SaveAndFavouriteKeepWorkingAfterTheListsAreReloaded) {
 TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
     SignedInClient client;
     ASSERT_TRUE(client.start());
-    SocketService::instance().connectSocket();
-    ASSERT_TRUE(QTest::qWaitFor([] { return SocketService::instance().socket()->isConnected(); }));
+    client.session().channel().connectSocket();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return client.session().channel().socket()->isConnected(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const Json sockets = client.service().dev("GET", "/dev/sockets").content();
         return sockets.size() == 1 && sockets[0]["userId"].is_number();

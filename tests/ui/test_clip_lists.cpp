@@ -320,9 +320,9 @@ TEST_F(ClipListsTest, AClipAddedOnAnyDeviceBecomesTheFirstRow) {
     section->setWindowFlag(Qt::Window);
     section->resize(400, 500);
     section->show();
-    SocketService::instance().connectSocket();
-    ASSERT_TRUE(QTest::qWaitFor([] {
-        auto *socket = SocketService::instance().socket();
+    client.session().channel().connectSocket();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto *socket = client.session().channel().socket();
         return socket && socket->isConnected();
     }));
     ClipListPage *list = section->currentList();

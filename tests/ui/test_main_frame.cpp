@@ -25,9 +25,9 @@ class MainFrameTest : public testing::Test {
         frame->resize(800, 500);
         frame->show();
         // The channel of the session, as the composition root opens it with the main frame.
-        SocketService::instance().connectSocket();
-        ASSERT_TRUE(QTest::qWaitFor([] {
-            auto *socket = SocketService::instance().socket();
+        client.session().channel().connectSocket();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            auto *socket = client.session().channel().socket();
             return socket && socket->isConnected();
         }));
     }

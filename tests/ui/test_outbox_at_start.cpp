@@ -16,15 +16,18 @@ TEST(OutboxAtStartTest, CopiesSentBeforeTheChannelIsUpAllShowInTheList) {
     host.storeSession(seeded);
     const QStringList waiting = {QStringLiteral("waited one"), QStringLiteral("waited two"),
                                  QStringLiteral("waited three")};
-    ClipOutbox &outbox = ClipOutbox::instance();
-    outbox.clear();
-    const qint64 userId = seeded["user"]["id"].get<qint64>();
-    for (const QString &text : waiting)
-        outbox.enqueue(userId, text);
+    {
+        // Kept by an earlier run of the program.
+        ClipOutbox earlier;
+        earlier.clear();
+        const qint64 userId = seeded["user"]["id"].get<qint64>();
+        for (const QString &text : waiting)
+            earlier.enqueue(userId, text);
+    }
 
     host.startChecker();
     ASSERT_TRUE(host.waitForMainFrame());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.isEmpty(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.session().outbox().isEmpty(); }, 15000));
     auto listed = [&] {
         QStringList texts;
         for (const ClipRef &clip : host.session().clips().clips(ClipBoardProvider::Section::All))

@@ -2,6 +2,7 @@
 // channel is closed, the clip stores are empty and the account pages are shown; moving between
 // sections never reconnects; closing and second starts reach the window they should.
 #include "account_host.h"
+#include "core/desktop_toast.h"
 #include "core/process_exit.h"
 
 #include "data/providers/clip_board_provider.h"
@@ -25,6 +26,8 @@
 #include "widgets/custom_dialog.h"
 #include "widgets/form_fields.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -80,7 +83,8 @@ class SessionOwnerTest : public testing::Test {
         EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
         EXPECT_FALSE(PreferenceStore::get(QStringLiteral("accessToken")).has_value());
         EXPECT_FALSE(PreferenceStore::get(QStringLiteral("is_authenticated")).has_value());
-        EXPECT_EQ(SocketService::instance().socket(), nullptr);
+        // The channel closes at once; the session object follows its screens.
+        if (signedInSession) EXPECT_EQ(signedInSession->channel().socket(), nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections() == 0; }, 10000));
         // The session's clip lists and editor end with it.
         EXPECT_FALSE(host.root->session());
@@ -168,14 +172,14 @@ TEST_F(SessionOwnerTest, ARefusedTokenAtStartEndsOnTheAccountPages) {
 TEST_F(SessionOwnerTest, LeavingTheSettingsAndComingBackKeepsTheOneConnection) {
     ScreenNavigation *frame = signedInFrame();
     ASSERT_TRUE(frame);
-    SocketIoClient *socket = SocketService::instance().socket();
+    SocketIoClient *socket = host.session().channel().socket();
     for (int round = 0; round < 3; ++round) {
         frame->selectEntry(2);
         frame->selectEntry(round % 2);
         QCoreApplication::processEvents();
     }
     // A new connection would have replaced the socket and registered once more.
-    EXPECT_EQ(SocketService::instance().socket(), socket);
+    EXPECT_EQ(host.session().channel().socket(), socket);
     EXPECT_EQ(openedConnections(), 1);
     EXPECT_EQ(openConnections(), 1);
 }
@@ -226,6 +230,28 @@ TEST_F(SessionOwnerTest, TheTraysCloseWritesPendingPreferencesFirst) {
     QSettings onDisk(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Relavo"),
                      QStringLiteral("Relavo"));
     EXPECT_EQ(onDisk.value(QStringLiteral("isSound")).toString(), QStringLiteral("1"));
+}
+
+// The tray's "Paste New Clip" adds for the signed-in user, and only while one is.
+TEST_F(SessionOwnerTest, TheTraysPasteNewClipUploadsOnlyWithinASession) {
+    ASSERT_TRUE(signedInFrame());
+    MyApp &app = host.root->app();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted from the tray"));
+    runTask(app._getCopiedText());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return host.requestCount(QStringLiteral("/api/Clip/Insert")) == 1; }, 10000));
+
+    ASSERT_TRUE(auth().signOut());
+    expectSignedOutOnTheAccountPages();
+    DesktopToast::queue().clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted while signed out"));
+    runTask(app._getCopiedText());
+    const QList<Toast> told =
+        DesktopToast::queue().shownHistory() + DesktopToast::queue().pending();
+    EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const Toast &toast) {
+        return toast.message == QStringLiteral("Sign in to add clips");
+    }));
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Insert")), 1);
 }
 
 TEST_F(SessionOwnerTest, ASecondStartBringsTheHiddenWindowBack) {

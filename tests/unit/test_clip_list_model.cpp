@@ -3,7 +3,7 @@
 // at the first breach.
 #include "core/desktop_toast.h"
 #include "data/providers/clip_board_provider.h"
-#include "data/providers/clip_listener.h"
+#include "flows/clip_listener.h"
 #include "platform/desktop_notifications.h"
 #include "widgets/clip_list_model.h"
 

@@ -2,7 +2,7 @@
 #include "core/task_helpers.h"
 #include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "services/preference_store.h"
 #include "support/run_task.h"
 #include "support/signed_in_client.h"
@@ -50,11 +50,8 @@ class X11ClipboardTest : public testing::Test {
         if (!X11Display::skipReason().isEmpty())
             GTEST_SKIP() << X11Display::skipReason().toStdString();
         ASSERT_TRUE(client.start()) << client.service().log().toStdString();
-        capture = std::make_unique<ClipCapture>(ClipCapture::Rules::Frame, client.session().app(),
-                                                &client.session().clips(), client.window());
-        QObject::connect(&watcher, &ClipboardWatcher::clipboardChanged, capture.get(), [this] {
-            startDetached(capture->onClipboardChanged(), "onClipboardChanged");
-        });
+        // The session's capture takes every clipboard change.
+        capture = &client.session().capture();
         PreferenceStore::set(QStringLiteral("isAutoCopy"), QStringLiteral("1"));
         runTask(capture->loadAutoCopyEnabled());
     }
@@ -63,8 +60,7 @@ class X11ClipboardTest : public testing::Test {
     bool uploaded(const QString &text) { return client.waitForInsert(text); }
 
     SignedInClient client;
-    ClipboardWatcher watcher;
-    std::unique_ptr<ClipCapture> capture;
+    ClipCapture *capture = nullptr;
 };
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "core/process_exit.h"
 #include "core/task_helpers.h"
 #include "data/providers/app_holders.h"
-#include "data/providers/clip_listener.h"
+#include "flows/clip_listener.h"
 #include "entry/auth_checker.h"
 #include "entry/my_app.h"
 #include "entry/splash_screen.h"
@@ -14,7 +14,7 @@
 #include "platform/connectivity.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "screens/home/screen_navigation.h"
 #include "services/api_service.h"
 #include "services/request_pipeline.h"
@@ -24,6 +24,7 @@
 #include "services/service_setup.h"
 #include "services/socket_service.h"
 #include "utils/alerts.h"
+#include "widgets/capture_view.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -55,53 +56,20 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode, int splashDelay, Exit exit)
 
     connect(&auth, &AuthProvider::signedIn, this, &AppRoot::showChecker);
     connect(&auth, &AuthProvider::signedOut, this, &AppRoot::onSignedOut);
-    connect(&SocketService::instance(), &SocketService::clipListenerEvent, this,
-            [this](const nlohmann::ordered_json &payload) {
-                // Events that arrive after the session ended have no lists to change.
-                if (!m_session) return;
-                const auto &signedIn = m_holders->auth.authResponse;
-                const qint64 userId =
-                    signedIn && signedIn->user ? signedIn->user->id.value_or(0) : 0;
-                ClipListener::handle(m_session->clips(), userId, payload);
-            });
-    connect(&SocketService::instance(), &SocketService::reconnected, this,
-            [this] { startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages")); });
-
     // Copies that waited for the service go out as soon as it answers anything.
-    ClipOutbox &outbox = ClipOutbox::instance();
-    outbox.setNewestKnownClip(
-        [this] { return m_session ? m_session->clips().newestClipId() : qint64(0); });
-    connect(&outbox, &ClipOutbox::dropped, this, [](const QString &text) {
-        const QString start = text.simplified();
-        Utils::showDefaultAlert(
-            QStringLiteral("Too many copies were waiting for the connection; this one was not "
-                           "kept: \u201C%1\u201D")
-                .arg(start.size() > 40 ? start.left(40) + QChar(0x2026) : start));
+    RequestPipeline::setAnswerListener([this] {
+        if (m_session) m_session->outbox().flushSoon();
     });
-    connect(&outbox, &ClipOutbox::delivered, this,
-            [this](const ModelClipDetails &clip, const APIDataResponse &response) {
-                ClipCapture::onUploaded(clip, response, m_session ? &m_session->clips() : nullptr,
-                                        m_app);
-            });
-    // Their announcements may have reached nobody: the channel was down, or up but not yet
-    // registered at the service. The first pages are asked for once the channel is up.
-    connect(&outbox, &ClipOutbox::drained, this, [this] {
-        SocketIoClient *socket = SocketService::instance().socket();
-        if (socket && socket->isConnected())
-            startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages"));
-        else
-            m_reloadWhenUp = true;
-    });
-    RequestPipeline::setAnswerListener([] { ClipOutbox::instance().flushSoon(); });
     RequestPipeline::setConnectivityCheck(Connectivity::hasConnection);
 }
 
 AppRoot::~AppRoot() {
-    // The frame goes before the holders it was handed.
+    // The frame goes before the session it shows, and the session before the holders it was
+    // handed. A session that ends with the program keeps its waiting copies on disk.
     delete m_app.data();
+    delete m_session.data();
     RequestPipeline::setAnswerListener({});
     RequestPipeline::setConnectivityCheck({});
-    SocketService::instance().close();
     Session::install({});
 }
 
@@ -133,18 +101,49 @@ UserSession *AppRoot::session() const {
 }
 
 UserSession &AppRoot::beginSession() {
-    if (!m_session) {
-        m_session = new UserSession(*m_holders, this);
-        if (m_app) m_app->trayCapture().setListedClips(&m_session->clips());
-    }
-    return *m_session;
+    if (m_session) return *m_session;
+    UserSession *session = new UserSession(*m_holders, this);
+    m_session = session;
+
+    // Prompts of copies taken without the frame (the tray's, and waiting ones delivered later)
+    // open over the window.
+    const CaptureView overWindow = captureViewOver(m_app, false);
+    session->trayCapture().setView(overWindow);
+    if (m_app) m_app->setTrayCapture(&session->trayCapture());
+
+    connect(&session->channel(), &SocketService::reconnected, this,
+            [this] { startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages")); });
+    ClipOutbox &outbox = session->outbox();
+    connect(&outbox, &ClipOutbox::dropped, this, [](const QString &text) {
+        const QString start = text.simplified();
+        Utils::showDefaultAlert(
+            QStringLiteral("Too many copies were waiting for the connection; this one was not "
+                           "kept: \u201C%1\u201D")
+                .arg(start.size() > 40 ? start.left(40) + QChar(0x2026) : start));
+    });
+    connect(&outbox, &ClipOutbox::delivered, this,
+            [session, overWindow](const ModelClipDetails &clip, const APIDataResponse &response) {
+                ClipCapture::onUploaded(clip, response, &session->clips(), overWindow);
+            });
+    // Their announcements may have reached nobody: the channel was down, or up but not yet
+    // registered at the service. The first pages are asked for once the channel is up.
+    connect(&outbox, &ClipOutbox::drained, this, [this, session] {
+        SocketIoClient *socket = session->channel().socket();
+        if (socket && socket->isConnected())
+            startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages"));
+        else
+            m_reloadWhenUp = true;
+    });
+    return *session;
 }
 
 void AppRoot::endSession() {
-    if (m_app) m_app->trayCapture().setListedClips(nullptr);
+    if (m_app) m_app->setTrayCapture(nullptr);
+    if (!m_session) return;
+    m_session->end();
     // The routes that showed the session go with the next turn of the event loop; the session
     // goes after them, so none of their last handlers finds it missing.
-    if (m_session) m_session.data()->deleteLater();
+    m_session.data()->deleteLater();
     m_session = nullptr;
 }
 
@@ -172,11 +171,9 @@ void AppRoot::showChecker() {
     });
     m_checker = checker;
     connect(checker, &AuthChecker::mainFrameShown, this, [this] {
-        SocketService &channel = SocketService::instance();
-        channel.connectSocket();
-        if (SocketIoClient *socket = channel.socket()) {
-            connect(socket, &SocketIoClient::connected, &ClipOutbox::instance(),
-                    &ClipOutbox::flushSoon, Qt::UniqueConnection);
+        if (!m_session) return;
+        m_session->openChannel();
+        if (SocketIoClient *socket = m_session->channel().socket())
             // Copies that went out before the first connection were announced to nobody. After
             // the channel's own handling, so that a reconnection's reload also covers them.
             connect(socket, &SocketIoClient::connected, this, [this] {
@@ -185,9 +182,6 @@ void AppRoot::showChecker() {
                         startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages"));
                 });
             });
-        }
-        // Copies kept before a restart.
-        ClipOutbox::instance().flushSoon();
     });
     // Whatever was shown (account pages, main frame, dialogs over them) goes.
     routes->resetTo(checker);
@@ -240,8 +234,7 @@ void AppRoot::onSignedOut(SignOutCause cause) {
     ++m_sessionGeneration;
     m_reloadWhenUp = false;
     m_refusals->delayedSignOut().stop();
-    SocketService::instance().close();
-    ClipOutbox::instance().clear();
+    if (m_session) m_session->clearStores();
     showChecker();
     endSession();
 }

@@ -9,9 +9,10 @@
 #include "platform/desktop_notifications.h"
 #include "platform/system_tray.h"
 #include "platform/window_manager.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
+#include "utils/alerts.h"
 #include "widgets/busy_button.h"
 #include "widgets/toast_bar.h"
 
@@ -33,7 +34,6 @@ MyApp::MyApp(QWidget *window, AppHolders &app) : QWidget(window), m_app(app) {
     toastBar->raise();
     ButtonKeys::install();
     m_tray = new SystemTray(this);
-    m_trayCapture = new ClipCapture(ClipCapture::Rules::Tray, app, nullptr, this);
 
     // The whole frame follows the theme holder.
     connect(&app.theme, &ThemeProvider::changed, this, &MyApp::build);
@@ -76,5 +76,10 @@ QCoro::Task<> MyApp::initSystemTray() {
 }
 
 QCoro::Task<> MyApp::_getCopiedText() {
+    if (!m_trayCapture) {
+        // Nobody to add a clip for: the account pages are showing.
+        RootUtils::showDefaultAlert(QStringLiteral("Sign in to add clips"));
+        co_return;
+    }
     co_await m_trayCapture->_getCopiedText();
 }

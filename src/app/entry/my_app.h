@@ -1,10 +1,12 @@
 #pragma once
 
+#include "flows/clip_capture.h"
+
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 struct AppHolders;
-class ClipCapture;
 class Navigator;
 class SystemTray;
 
@@ -13,8 +15,7 @@ class SystemTray;
 class MyApp : public QWidget {
     Q_OBJECT
   public:
-    // The whole frame follows the theme holder of `app`; the tray's capture uploads for its
-    // session record.
+    // The whole frame follows the theme holder of `app`.
     MyApp(QWidget *window, AppHolders &app);
     ~MyApp() override;
 
@@ -25,15 +26,17 @@ class MyApp : public QWidget {
 
     // Puts the icon and its menu in the notification area; started once the root exists.
     QCoro::Task<> initSystemTray();
-    // "Paste New Clip": adds what the clipboard holds, window shown or not.
+    // "Paste New Clip": adds what the clipboard holds, window shown or not, through the
+    // capture of the signed-in session.
     QCoro::Task<> _getCopiedText();
+    // The signed-in session's capture for the tray, or none while signed out.
+    void setTrayCapture(ClipCapture *capture) { m_trayCapture = capture; }
 
     SystemTray *systemTray() const { return m_tray; }
-    ClipCapture &trayCapture() const { return *m_trayCapture; }
 
   private:
     AppHolders &m_app;
     Navigator *m_navigator = nullptr;
     SystemTray *m_tray = nullptr;
-    ClipCapture *m_trayCapture = nullptr;
+    QPointer<ClipCapture> m_trayCapture;
 };

@@ -5,13 +5,19 @@
 #include "data/providers/clip_editor_provider.h"
 #include "data/providers/counter_provider.h"
 #include "data/providers/selection_provider.h"
+#include "flows/clip_capture.h"
+#include "platform/clipboard_watcher.h"
+#include "services/clip_outbox.h"
+#include "services/socket_service.h"
 
 #include <QObject>
 
 // What exists only while a user is signed in: the clip lists, the clip shown in the editor, the
-// selection and the click tally. The root begins one when the main frame first shows a signed-in
-// user (after a sign-in, or a stored session the service confirmed) and ends it at sign-out, so
-// nothing of one user's clips can outlive the session into the next.
+// selection, the click tally, the real-time channel, the copies waiting for the service and the
+// capture of copies (the clipboard's, and the tray's "Paste New Clip"). The root begins one when
+// the main frame first shows a signed-in user (after a sign-in, or a stored session the service
+// confirmed) and ends it at sign-out, so nothing of one user's clips can outlive the session
+// into the next.
 // The screens of the main frame are handed the session they show, and reach the process-wide
 // holders (the session record, the theme, the layout, auto copy) through it.
 class UserSession : public QObject {
@@ -25,6 +31,21 @@ class UserSession : public QObject {
     ClipEditorProvider &editor() { return m_editor; }
     SelectionProvider &selection() { return m_selection; }
     CounterProvider &counter() { return m_counter; }
+    SocketService &channel() { return m_channel; }
+    ClipOutbox &outbox() { return m_outbox; }
+    // The clipboard's copies and the "Add" button.
+    ClipCapture &capture() { return m_capture; }
+    // The tray's "Paste New Clip".
+    ClipCapture &trayCapture() { return m_trayCapture; }
+
+    // Opens the real-time channel (the main frame is shown); again, it registers the user anew.
+    void openChannel();
+    // What a sign-out does to the session's stores before it ends: the waiting copies go, from
+    // the disk too. A session that ends with the program keeps them for the next start.
+    void clearStores();
+    // The session is over: at once the channel closes and no copy is taken any more, although
+    // the object itself goes only after the screens that showed it.
+    void end();
 
   private:
     AppHolders &m_app;
@@ -32,4 +53,9 @@ class UserSession : public QObject {
     ClipEditorProvider m_editor;
     SelectionProvider m_selection;
     CounterProvider m_counter;
+    ClipOutbox m_outbox;
+    SocketService m_channel;
+    ClipCapture m_capture;
+    ClipCapture m_trayCapture;
+    ClipboardWatcher m_watcher;
 };

@@ -9,11 +9,11 @@
 #include "services/session_access.h"
 #include "utils/device_string.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -33,16 +33,7 @@ int lostAnswerWaitMs() {
 }
 } // namespace
 
-ClipOutbox &ClipOutbox::instance() {
-    static ClipOutbox *outbox = [] {
-        auto *created = new ClipOutbox;
-        created->setParent(QCoreApplication::instance());
-        return created;
-    }();
-    return *outbox;
-}
-
-ClipOutbox::ClipOutbox() {
+ClipOutbox::ClipOutbox(QObject *parent) : QObject(parent) {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &ClipOutbox::flushSoon);
     reload();
@@ -205,10 +196,15 @@ void ClipOutbox::flushSoon() {
 QCoro::Task<> ClipOutbox::flush() {
     if (m_flushing) co_return;
     m_flushing = true;
+    // The session that owns the outbox may end while a request is out: nothing of it is
+    // touched after that.
+    const QPointer<ClipOutbox> self = this;
     struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_flushing};
+        const QPointer<ClipOutbox> &outbox;
+        ~Done() {
+            if (outbox) outbox->m_flushing = false;
+        }
+    } done{self};
 
     bool deliveredAny = false;
     while (!m_entries.isEmpty()) {
@@ -237,6 +233,7 @@ QCoro::Task<> ClipOutbox::flush() {
         if (entry.sentAfter || before == 0) {
             const APIService::CopyLookup lookup =
                 co_await APIService::findCopiesOfThisPc(entry.text);
+            if (!self) co_return;
             if (!lookup.answered) {
                 qCInfo(lcSync) << "clip outbox: the service cannot be asked yet,"
                                << m_entries.size() << "waiting";
@@ -263,6 +260,7 @@ QCoro::Task<> ClipOutbox::flush() {
         }
 
         const APIService::ClipUpload upload = co_await APIService::uploadClip(clip, true);
+        if (!self) co_return;
         switch (upload.outcome()) {
         case APIService::ClipUpload::Outcome::NotTaken:
             qCInfo(lcSync) << "clip outbox: not taken yet (HTTP" << upload.status << "),"

@@ -13,7 +13,8 @@
 #include <optional>
 #include <QCoro/QCoroTask>
 
-// Copies taken automatically while the service could not take them. They wait here, in order,
+// Copies taken automatically while the service could not take them. One belongs to each
+// signed-in session. They wait here, in order,
 // in a file beside the preference store (so that a restart loses none), and are uploaded as soon
 // as the connection is back: the real-time channel connecting, any answer of the service, or a
 // retry timer that backs off while nothing answers. The timer runs only while copies wait.
@@ -29,7 +30,8 @@
 class ClipOutbox : public QObject {
     Q_OBJECT
   public:
-    static ClipOutbox &instance();
+    // Reads the copies kept by an earlier run.
+    explicit ClipOutbox(QObject *parent = nullptr);
 
     // The oldest copies give way to new ones beyond this.
     static constexpr int capacity = 100;
@@ -91,7 +93,6 @@ class ClipOutbox : public QObject {
     void dropped(const QString &text);
 
   private:
-    ClipOutbox();
     void save();
     void scheduleRetry(int atLeastMs = 0);
     // The waiting entry for the same copy, or end(): a sign-out or an older copy may have

@@ -5,11 +5,6 @@
 #include "services/exception_sending_service.h"
 #include "services/session_access.h"
 
-SocketService &SocketService::instance() {
-    static SocketService *service = new SocketService;
-    return *service;
-}
-
 void SocketService::connectSocket() {
     if (m_socket) {
         // Signed in again over a channel that stayed open (a refused session that showed the

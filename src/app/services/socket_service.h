@@ -4,15 +4,16 @@
 
 #include <QPointer>
 
-// The real-time channel: one instance for the whole program, holding at most one socket. The
-// application root opens it when a session starts and closes it when the session ends; the
+// The real-time channel of a signed-in session, holding at most one socket. The application root
+// opens it when the session's main frame is shown, and it closes when the session ends; the
 // socket registers the signed-in user again after every (re)connection. While it is open, a
 // connection ended by the service, by a restart or by the network is retried with growing
 // delays.
 class SocketService : public QObject {
     Q_OBJECT
   public:
-    static SocketService &instance();
+    explicit SocketService(QObject *parent = nullptr) : QObject(parent) {}
+    ~SocketService() override { close(); }
 
     // Opens the connection unless one is already open or being opened; returns at once,
     // connecting proceeds in the background.
@@ -28,8 +29,6 @@ class SocketService : public QObject {
     // service sends meanwhile are lost, so the lists may be behind.
     bool isSyncOff() const { return m_syncOff; }
 
-    // Test-only: connection options (shorter reconnection delays) for sockets made from now on.
-
   signals:
     // A "Cliplistener" event, as received.
     void clipListenerEvent(const nlohmann::ordered_json &payload);
@@ -39,7 +38,6 @@ class SocketService : public QObject {
     void syncOffChanged(bool off);
 
   private:
-    SocketService() = default;
     void onConnected();
     void setSyncOff(bool off);
 

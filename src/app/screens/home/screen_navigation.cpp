@@ -10,7 +10,8 @@
 #include "flows/user_session.h"
 #include "platform/clipboard_watcher.h"
 #include "platform/window_manager.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
+#include "widgets/capture_view.h"
 #include "screens/home/clips/clip_list_page.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "screens/home/clips/screen_clip_section.h"
@@ -183,7 +184,8 @@ void WidgetAddButton::paintEvent(QPaintEvent *) {
 
 ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     : QWidget(parent), m_session(session) {
-    m_capture = new ClipCapture(ClipCapture::Rules::Frame, session.app(), &session.clips(), this);
+    m_capture = &session.capture();
+    m_capture->setView(captureViewOver(this, true));
 
     // The columns.
     m_row = new QHBoxLayout(this);
@@ -241,9 +243,8 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     m_syncOff->setPalette(syncOffPalette);
     railLayout->addWidget(m_syncOff, 0, Qt::AlignHCenter);
     railLayout->addSpacing(12);
-    m_syncOff->setVisible(SocketService::instance().isSyncOff());
-    connect(&SocketService::instance(), &SocketService::syncOffChanged, m_syncOff,
-            &QWidget::setVisible);
+    m_syncOff->setVisible(session.channel().isSyncOff());
+    connect(&session.channel(), &SocketService::syncOffChanged, m_syncOff, &QWidget::setVisible);
     m_row->addWidget(rail);
     m_row->addWidget(verticalDivider(this));
     m_middleColumn = new QWidget(this);
@@ -296,10 +297,6 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     });
 
     // Creation, in this order; none of the started steps is awaited here.
-    m_watcher = new ClipboardWatcher(this);
-    connect(m_watcher, &ClipboardWatcher::clipboardChanged, this, [this] {
-        startDetached(m_capture->onClipboardChanged(), QStringLiteral("onClipboardChanged"));
-    });
     startDetached(m_capture->checkClipBoardStatus(), QStringLiteral("checkClipBoardStatus"));
     connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
             [this] { startDetached(onWindowClose(), QStringLiteral("onWindowClose")); });

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class ClipCapture;
-class ClipboardWatcher;
 class QHBoxLayout;
 class QLabel;
 class ScreenClipSection;
@@ -58,8 +57,8 @@ class WidgetAddButton : public QAbstractButton {
 };
 
 // The main frame of a signed-in user: the navigation bar, the section's list in the middle and
-// the detail pane on the right. While it exists it watches the clipboard and answers the
-// window's close button.
+// the detail pane on the right. It shows the session's capture of copies (the Add button, the
+// overlay and prompts of an upload) and answers the window's close button.
 class ScreenNavigation : public QWidget {
     Q_OBJECT
   public:
@@ -107,7 +106,6 @@ class ScreenNavigation : public QWidget {
 
     UserSession &m_session;
     ClipCapture *m_capture = nullptr;
-    ClipboardWatcher *m_watcher = nullptr;
     WidgetAddButton *m_addButton = nullptr;
     QLabel *m_syncOff = nullptr;
     QList<WidgetNavbarIcon *> m_entries;

@@ -11,7 +11,7 @@
 #include "data/providers/responsive_ui_provider.h"
 #include "data/providers/theme_provider.h"
 #include "platform/clipboard_watcher.h"
-#include "screens/home/clip_capture.h"
+#include "flows/clip_capture.h"
 #include "services/api_service.h"
 #include "data/providers/clip_board_provider.h"
 #include "services/last_pasted_text.h"

@@ -1,23 +1,16 @@
-#include "screens/home/clip_capture.h"
-#include "models/service_texts.h"
+#include "flows/clip_capture.h"
 
 #include "core/logging.h"
-#include "core/navigator.h"
-#include "core/task_helpers.h"
 #include "data/providers/app_holders.h"
-#include "data/providers/clip_board_provider.h"
+#include "models/service_texts.h"
 #include "platform/desktop_notifications.h"
 #include "services/api_service.h"
-#include "services/clip_outbox.h"
 #include "services/exception_sending_service.h"
 #include "services/last_pasted_text.h"
 #include "services/preference_store.h"
 #include "services/sound_controller.h"
 #include "utils/alerts.h"
-#include "widgets/prompt_dialogs.h"
-#include "widgets/rv_loader.h"
 
-#include <QPointer>
 #include <QSet>
 
 #include <stdexcept>
@@ -32,15 +25,15 @@ QSet<QString> &uploading() {
     static QSet<QString> texts;
     return texts;
 }
-
-// Added already, or on its way: uploading now, or waiting in the outbox.
-bool isPending(const QString &text) {
-    return uploading().contains(text) || ClipOutbox::instance().contains(text);
-}
 } // namespace
 
-ClipCapture::ClipCapture(Rules rules, AppHolders &app, ClipBoardProvider *listed, QWidget *shownIn)
-    : QObject(shownIn), m_rules(rules), m_app(app), m_listed(listed), m_shownIn(shownIn) {}
+ClipCapture::ClipCapture(Rules rules, AppHolders &app, ClipBoardProvider &listed,
+                         ClipOutbox &outbox, QObject *parent)
+    : QObject(parent), m_rules(rules), m_app(app), m_listed(listed), m_outbox(outbox) {}
+
+bool ClipCapture::isPending(const QString &text) const {
+    return uploading().contains(text) || m_outbox.contains(text);
+}
 
 void ClipCapture::alert(const QString &message) {
     if (m_rules == Rules::Frame)
@@ -50,7 +43,7 @@ void ClipCapture::alert(const QString &message) {
 }
 
 bool ClipCapture::isSimilarToListedClip(const QString &text) const {
-    return m_listed && m_listed->hasTrimmedContent(text);
+    return m_listed.hasTrimmedContent(text);
 }
 
 QCoro::Task<> ClipCapture::checkClipBoardStatus() {
@@ -140,9 +133,12 @@ QCoro::Task<> ClipCapture::CallClipContorllerAPI(QString text) {
 }
 
 QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
-    const Rules rules = m_rules;
-    const QPointer<ClipBoardProvider> listed = m_listed;
-    const QPointer<QWidget> shownIn = m_shownIn;
+    // Nothing below touches this object after the request has gone: the session that owns it,
+    // and its lists and outbox, may end before the answer comes.
+    const QPointer<ClipBoardProvider> listed = &m_listed;
+    const QPointer<ClipOutbox> outbox = &m_outbox;
+    const CaptureView view = m_view;
+    const bool frame = m_rules == Rules::Frame;
     const bool automatic = origin == Origin::Automatic;
     const qint64 copiedAt = ClipOutbox::stamp();
     ModelClipDetails clip;
@@ -154,12 +150,11 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
         alert(QStringLiteral("Something went wrong"));
         co_return;
     }
-    ClipOutbox &outbox = ClipOutbox::instance();
     const qint64 userId = clip.userId.value_or(0);
-    if (automatic && !outbox.isEmpty()) {
+    if (automatic && !m_outbox.isEmpty()) {
         // Behind the copies that wait, so that they all arrive in the order they were made.
-        outbox.enqueue(userId, text, copiedAt);
-        outbox.flushSoon();
+        m_outbox.enqueue(userId, text, copiedAt);
+        m_outbox.flushSoon();
         co_return;
     }
 
@@ -167,11 +162,10 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
     // follows only if the answer is slow.
     uploading().insert(text);
     // Should the answer be lost, a stored copy would be numbered above this.
-    const qint64 newestBefore = outbox.newestKnownClip();
+    const qint64 newestBefore = m_outbox.newestKnownClip();
     auto pending = APIService::uploadClip(clip, automatic);
-    std::optional<ProgressOverlay> overlay;
-    if (rules == Rules::Frame) overlay.emplace(shownIn, overlayDelay);
-    // Nothing below touches this object: the frame may be gone by the time the answer comes.
+    std::shared_ptr<void> overlay;
+    if (frame && view.progress) overlay = view.progress(overlayDelay);
     const APIService::ClipUpload answer = co_await std::move(pending);
     uploading().remove(text);
     overlay.reset();
@@ -182,28 +176,29 @@ QCoro::Task<> ClipCapture::upload(QString text, Origin origin) {
         // On purpose, the user has been told ("No Internet", "Something went wrong") and may
         // press again; an automatic copy waits for the service, and one whose answer was lost
         // is looked for before it goes again.
-        if (automatic)
-            outbox.enqueue(userId, text, copiedAt,
-                           outcome == Outcome::Unknown ? std::optional(newestBefore)
-                                                       : std::nullopt);
+        if (automatic && outbox)
+            outbox->enqueue(userId, text, copiedAt,
+                            outcome == Outcome::Unknown ? std::optional(newestBefore)
+                                                        : std::nullopt);
         co_return;
     }
     const APIDataResponse &response = answer.response;
     if (response.isSuccess()) {
-        if (const auto stored = APIService::storedClipOf(response)) outbox.noteClip(*stored);
-        onUploaded(clip, response, listed.data(), shownIn);
-    } else if (response.isFail() && response.message == ServiceTexts::lockedSpace) {
-        Utils::callToDisplayWarningMessage(shownIn, response.message);
+        if (const auto stored = APIService::storedClipOf(response); stored && outbox)
+            outbox->noteClip(*stored);
+        onUploaded(clip, response, listed.data(), view);
+    } else if (response.isFail() && response.message == ServiceTexts::lockedSpace && view.warn) {
+        view.warn(*response.message);
     }
 }
 
 void ClipCapture::onUploaded(const ModelClipDetails &clip, const APIDataResponse &response,
-                             ClipBoardProvider *listed, QWidget *shownIn) {
+                             ClipBoardProvider *listed, const CaptureView &view) {
     SoundController::playSound();
     // Only now: a copy the service never took must not be refused later as already added.
     Utils::saveLastPastedText(clip, listed);
     DesktopNotifications::instance().show(QStringLiteral("New Clip Added"),
                                           QStringLiteral("You have successfully added a new clip"));
-    if (response.message == ServiceTexts::favouriteNotKept)
-        Utils::callToDisplayWarningMessage(shownIn, response.message);
+    if (response.message == ServiceTexts::favouriteNotKept && view.warn)
+        view.warn(*response.message);
 }

@@ -1,4 +1,4 @@
-#include "data/providers/clip_listener.h"
+#include "flows/clip_listener.h"
 
 #include "core/logging.h"
 #include "data/providers/clip_board_provider.h"

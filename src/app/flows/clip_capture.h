@@ -4,18 +4,29 @@
 #include "models/api_data_response.h"
 #include "models/model_clip_details.h"
 #include "platform/clipboard_watcher.h"
+#include "services/clip_outbox.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
 struct AppHolders;
 
-// Turning what the user copied into a clip of the account. The main frame and the tray share
-// this one implementation with two rule sets:
+// How a capture shows itself, handed in by the screen it shows over. Either may be empty.
+struct CaptureView {
+    // Shows the progress overlay after `delay` (an upload answered sooner never shows it) until
+    // the returned guard goes.
+    std::function<std::shared_ptr<void>(std::chrono::milliseconds delay)> progress;
+    // A warning prompt with the service's message.
+    std::function<void(const QString &message)> warn;
+};
+
+// Turning what the user copied into a clip of the account. The signed-in session has two
+// captures with one implementation and two rule sets:
 // - Frame: trims blanks, says "Clip Board is Empty!", shows the progress overlay and alerts
 //   through the default alert;
 // - Tray: takes the text as it is, stays silent about an empty clipboard, shows no overlay and
@@ -33,11 +44,13 @@ class ClipCapture : public QObject {
     // upload never flashes it and the request never waits for a repaint.
     static constexpr std::chrono::milliseconds overlayDelay{150};
 
-    // `listed` is the signed-in session's lists, which decide what counts as added already;
-    // without a session nothing does. `shownIn` owns the capture, and its window shows the
-    // overlay and the prompts.
-    ClipCapture(Rules rules, AppHolders &app, ClipBoardProvider *listed, QWidget *shownIn);
-    void setListedClips(ClipBoardProvider *listed) { m_listed = listed; }
+    // `listed` is the session's lists, which decide what counts as added already; copies that
+    // find no service wait in `outbox`. Both belong to the session, as the capture does.
+    ClipCapture(Rules rules, AppHolders &app, ClipBoardProvider &listed, ClipOutbox &outbox,
+                QObject *parent = nullptr);
+    // Where the overlay and the prompts show; until then they do not.
+    void setView(CaptureView view) { m_view = std::move(view); }
+    const CaptureView &view() const { return m_view; }
 
     // The frame's capture state; "stateChanged" asks the frame to redraw.
     bool autoCopyOn = true;
@@ -61,9 +74,9 @@ class ClipCapture : public QObject {
     bool isSimilarToListedClip(const QString &text) const;
     // What follows the service taking a copied text, whenever it does: the sound, the last
     // pasted text (told to the lists, when a session still has them), the notification and the
-    // favourite-limit prompt (over the window of `shownIn`).
+    // favourite-limit prompt (through `view`).
     static void onUploaded(const ModelClipDetails &clip, const APIDataResponse &response,
-                           ClipBoardProvider *listed, QWidget *shownIn);
+                           ClipBoardProvider *listed, const CaptureView &view);
 
   signals:
     void stateChanged();
@@ -73,8 +86,11 @@ class ClipCapture : public QObject {
     QCoro::Task<> capture(ClipboardContent content, Origin origin);
     QCoro::Task<> upload(QString text, Origin origin);
     void alert(const QString &message);
+    // Added already, or on its way: uploading now, or waiting in the outbox.
+    bool isPending(const QString &text) const;
     Rules m_rules;
     AppHolders &m_app;
-    QPointer<ClipBoardProvider> m_listed;
-    QPointer<QWidget> m_shownIn;
+    ClipBoardProvider &m_listed;
+    ClipOutbox &m_outbox;
+    CaptureView m_view;
 };
