@@ -66,8 +66,7 @@ QToolButton *ClipEditorBar::buildMenuItem(const QString &tooltip, const QString 
     return item;
 }
 
-void ClipEditorBar::setMenuItem(QToolButton *item, const QString &tooltip,
-                                const QString &picture) {
+void ClipEditorBar::setMenuItem(QToolButton *item, const QString &tooltip, const QString &picture) {
     // A screen reader hears what the tooltip says; the tooltip adds the key that does the same.
     item->setAccessibleName(tooltip.trimmed());
     const QString keys = item->property("shortcutText").toString();
@@ -93,7 +92,8 @@ void ClipEditorBar::showState(bool hasText, bool favourite, bool locked) {
                 favourite ? QStringLiteral("Remove favourite") : QStringLiteral("Add to favourite"),
                 favourite ? QStringLiteral("fvClr") : QStringLiteral("fv"));
     setMenuItem(m_lockItem,
-                locked ? QStringLiteral("Disable Encryption") : QStringLiteral("Enable Encryption "),
+                locked ? QStringLiteral("Disable Encryption")
+                       : QStringLiteral("Enable Encryption "),
                 locked ? QStringLiteral("lck") : QStringLiteral("ulk"));
     setMenuItem(m_saveItem, QStringLiteral("Save"),
                 hasText ? QStringLiteral("saveClr") : QStringLiteral("save"));

@@ -14,8 +14,7 @@ ClipUnlockPrompt::ClipUnlockPrompt(QWidget *parent) : QWidget(parent) {
     auto *boxLayout = new QVBoxLayout(m_box);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     boxLayout->setSpacing(10);
-    m_question =
-        new QLabel(QStringLiteral("Please enter your password to unlock the clip"), m_box);
+    m_question = new QLabel(QStringLiteral("Please enter your password to unlock the clip"), m_box);
     m_question->setObjectName(QStringLiteral("unlockText"));
     m_question->setWordWrap(true);
     m_question->setAlignment(Qt::AlignCenter);
