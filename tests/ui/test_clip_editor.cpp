@@ -11,6 +11,9 @@
 #include "platform/clipboard_watcher.h"
 #include "flows/clip_capture.h"
 #include "screens/home/clips/clip_confirm_prompt.h"
+#include "screens/home/clips/clip_editor_bar.h"
+#include "screens/home/clips/clip_editor_commands.h"
+#include "screens/home/clips/clip_unlock_prompt.h"
 #include "screens/home/clips/screen_all_clips_view.h"
 #include "screens/home/clips/screen_clip_editor.h"
 #include "services/api_service.h"
@@ -38,6 +41,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 using Json = nlohmann::ordered_json;
 
@@ -998,4 +1003,94 @@ TEST(ClipEditorWalkTest, AddEditFavouriteLockUnlockDelete) {
         postedToasts(),
         (QStringList{"New Clip Added!", "Clip Updated Successfully!", "Clip added to the favorite!",
                      "Clip Updated Successfully!", "Clip Deleted Successfully!"}));
+}
+
+// The editor's parts on their own: the bar reports what is clicked and shows what it is told,
+// the unlock prompt lets through only a password its check takes, and the commands are no widget.
+TEST(ClipEditorPartsTest, TheBarReportsEachItemAndShowsTheStateItIsGiven) {
+    ClipEditorBar bar;
+    QSignalSpy newClip(&bar, &ClipEditorBar::newClipClicked);
+    QSignalSpy copy(&bar, &ClipEditorBar::copyClicked);
+    QSignalSpy favourite(&bar, &ClipEditorBar::favouriteClicked);
+    QSignalSpy lock(&bar, &ClipEditorBar::lockClicked);
+    QSignalSpy remove(&bar, &ClipEditorBar::deleteClicked);
+    QSignalSpy save(&bar, &ClipEditorBar::saveClicked);
+    const QList<QSignalSpy *> spies = {&copy, &favourite, &lock, &remove, &save};
+    bar.newClipButton()->click();
+    EXPECT_EQ(newClip.count(), 1);
+    for (int i = 0; i < spies.size(); ++i) {
+        bar.menuItems()[i]->click();
+        for (int j = 0; j < spies.size(); ++j)
+            EXPECT_EQ(spies[j]->count(), j <= i ? 1 : 0) << "item " << i << ", spy " << j;
+    }
+    EXPECT_EQ(newClip.count(), 1);
+
+    auto shown = [&] {
+        QStringList result;
+        for (QToolButton *item : bar.menuItems())
+            result << item->property("picture").toString() + QStringLiteral("|") +
+                          item->accessibleName() + QStringLiteral("|") + item->toolTip();
+        return result;
+    };
+    bar.showState(true, true, true);
+    EXPECT_EQ(shown(), (QStringList{"cpyClr|Copy Clip|Copy Clip (Ctrl+Shift+C)",
+                                    "fvClr|Remove favourite|Remove favourite",
+                                    "lck|Disable Encryption|Disable Encryption",
+                                    "dlt|Delete|Delete", "saveClr|Save|Save (Ctrl+S)"}));
+    bar.showState(false, false, false);
+    EXPECT_EQ(shown(), (QStringList{"cpy|Copy Clip|Copy Clip (Ctrl+Shift+C)",
+                                    "fv|Add to favourite|Add to favourite",
+                                    "ulk|Enable Encryption|Enable Encryption ", "dlt|Delete|Delete",
+                                    "save|Save|Save (Ctrl+S)"}));
+
+    bar.setActionsVisible(false);
+    EXPECT_FALSE(bar.newClipButton()->isVisibleTo(&bar));
+    for (QToolButton *item : bar.menuItems())
+        EXPECT_FALSE(item->isVisibleTo(&bar));
+    bar.setActionsVisible(true);
+    EXPECT_TRUE(bar.newClipButton()->isVisibleTo(&bar));
+    for (QToolButton *item : bar.menuItems())
+        EXPECT_TRUE(item->isVisibleTo(&bar));
+}
+
+TEST(ClipEditorPartsTest, TheUnlockPromptReportsOnlyAPasswordItsCheckTakes) {
+    EXPECT_EQ(ClipUnlockPrompt::validatePassword(QString()),
+              QStringLiteral("Please enter your password!"));
+    EXPECT_EQ(ClipUnlockPrompt::validatePassword(QStringLiteral(" ")), std::nullopt);
+
+    ClipUnlockPrompt prompt;
+    prompt.show();
+    QSignalSpy submitted(&prompt, &ClipUnlockPrompt::submitted);
+    prompt.submitButton()->click();
+    EXPECT_TRUE(submitted.isEmpty());
+    EXPECT_EQ(prompt.errorLabel()->text(), QStringLiteral("Please enter your password!"));
+    EXPECT_TRUE(prompt.errorLabel()->isVisible());
+    prompt.clearError();
+    EXPECT_FALSE(prompt.errorLabel()->isVisible());
+
+    EXPECT_EQ(prompt.passwordField()->echoMode(), QLineEdit::Password);
+    prompt.passwordField()->setText(QStringLiteral("the password"));
+    QTest::keyClick(prompt.passwordField(), Qt::Key_Return);
+    prompt.submitButton()->click();
+    ASSERT_EQ(submitted.count(), 2);
+    EXPECT_EQ(submitted[0][0].toString(), QStringLiteral("the password"));
+    EXPECT_EQ(submitted[1][0].toString(), QStringLiteral("the password"));
+    prompt.clearPassword();
+    EXPECT_TRUE(prompt.passwordField()->text().isEmpty());
+
+    prompt.fitToWindowWidth(1000);
+    EXPECT_EQ(prompt.submitButton()->parentWidget()->width(), 300);
+    prompt.fitToWindowWidth(100);
+    EXPECT_EQ(prompt.submitButton()->parentWidget()->width(), 200);
+}
+
+TEST(ClipEditorPartsTest, TheCommandsAreNoWidgetAndHoldNone) {
+    static_assert(!std::is_base_of_v<QWidget, ClipEditorCommands>);
+    SignedInClient client;
+    ASSERT_TRUE(client.start());
+    EditorHarness harness(client);
+    ClipEditorCommands &commands = harness.editor->commands();
+    EXPECT_EQ(commands.parent(), harness.editor.data());
+    EXPECT_TRUE(commands.findChildren<QWidget *>().isEmpty());
+    EXPECT_EQ(commands.mode(), ClipEditorCommands::Mode::Add);
 }
