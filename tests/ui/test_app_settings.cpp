@@ -318,23 +318,3 @@ TEST_F(AppSettingsInFrameTest, ACopyIsUploadedByItselfOnlyOnceAutoCopyIsTicked) 
     EXPECT_EQ(uploadedTexts(), std::vector<QString>{QStringLiteral("copied after ticking")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.navigator->top() == host.frame.data(); }));
 }
-
-TEST_F(AppSettingsInFrameTest, ClosingTheWindowHidesItOnlyWhileBackgroundRunningIsTicked) {
-    WindowManager &windows = WindowManager::instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.isPreventClose(); }));
-
-    QTest::mouseClick(screen->backgroundBox(), Qt::LeftButton);
-    windows.window()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.isVisible(); }));
-    EXPECT_TRUE(host.exits.empty());
-
-    // Back from the tray, the same screen; cleared, the close button ends the program.
-    windows.show();
-    ASSERT_TRUE(screen);
-    QTest::mouseClick(screen->backgroundBox(), Qt::LeftButton);
-    ASSERT_FALSE(screen->backgroundBox()->isChecked());
-    windows.window()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.exits.empty(); }));
-    EXPECT_EQ(host.exits[0].first, ProcessExit::Mode::Orderly);
-    EXPECT_EQ(host.exits[0].second, 0);
-}

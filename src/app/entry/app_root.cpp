@@ -85,7 +85,7 @@ void AppRoot::listenForSecondStarts(SingleInstance &instance) {
 }
 
 void AppRoot::start() {
-    // The root answers the close button until a main frame does.
+    // The root answers the close button, with a main frame or without.
     WindowManager::instance().setPreventClose(true);
     connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
             &AppRoot::onCloseRequested);
@@ -240,8 +240,13 @@ void AppRoot::onSignedOut(SignOutCause cause) {
 }
 
 void AppRoot::onCloseRequested() {
-    // A main frame decides itself (background running); without one, closing ends the program.
-    if (mainFrame()) return;
+    // With background running, a signed-in user's program keeps going behind the tray: the
+    // channel and the clipboard watching go on, and the tray brings the window back. Otherwise,
+    // and always without a main frame, closing ends the program.
+    if (mainFrame() && PreferenceStore::readSetting(AppSetting::Background)) {
+        WindowManager::instance().hide();
+        return;
+    }
     WindowManager::instance().destroy();
     exitProgram(ProcessExit::Mode::Orderly, 0);
 }

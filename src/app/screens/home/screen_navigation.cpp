@@ -1,8 +1,6 @@
 #include "screens/home/screen_navigation.h"
 
-#include "core/navigator.h"
 #include "core/logging.h"
-#include "core/process_exit.h"
 #include "core/task_helpers.h"
 #include "core/window_sizes.h"
 #include "data/providers/responsive_ui_provider.h"
@@ -13,90 +11,17 @@
 #include "flows/clip_capture.h"
 #include "widgets/capture_view.h"
 #include "screens/home/clips/clip_list_page.h"
-#include "screens/home/clips/screen_clip_editor.h"
 #include "screens/home/clips/screen_clip_section.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
 #include "screens/home/settings/settings_screens.h"
-#include "services/preference_store.h"
 #include "services/socket_service.h"
-#include "utils/styles.h"
-#include "widgets/form_fields.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QLabel>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
-const QColor navGrey{0xA4, 0xA1, 0xA1};
-const QColor iconGrey{0x9E, 0x9E, 0x9E};
-
-QFont labelFont() {
-    QFont font(QStringLiteral("Roboto"));
-    font.setPointSize(10);
-    return font;
-}
-
-// 60 wide, or wider where a label would be cut ("Favourites" in 10-point Roboto needs a little
-// more than 60 on most screens).
-int railWidth() {
-    const QFontMetrics metrics(labelFont());
-    int widest = 0;
-    for (const char *label : {"Clips", "Favourites", "Settings", "Add"})
-        widest = qMax(widest, metrics.horizontalAdvance(QString::fromLatin1(label)));
-    return qMax(60, widest + 10);
-}
-
-// Made once per picture, size, colour and pixel ratio: the rail repaints on every copy.
-QPixmap tintedPicture(const QString &asset, QSize size, const QColor &color, qreal ratio) {
-    static QHash<QString, QPixmap> made;
-    const QString key = QStringLiteral("%1|%2x%3|%4|%5")
-                            .arg(asset)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(color.rgba())
-                            .arg(ratio);
-    if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
-    const QPixmap pixmap = tintedPixmap(asset, size, color, ratio);
-    if (pixmap.isNull()) return {};
-    made.insert(key, pixmap);
-    return pixmap;
-}
-
-// An icon over a label, centred in the button.
-void paintIconAndLabel(QWidget *widget, const QString &asset, QSize iconSize, const QString &label,
-                       const QColor &color, bool indicator) {
-    QPainter painter(widget);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(labelFont());
-    const int blockHeight = iconSize.height() + 2 + metrics.height();
-    const int top = (widget->height() - blockHeight) / 2;
-    if (indicator) {
-        // The rail's selection indicator: a pill behind the icon.
-        const QRectF pill(widget->width() / 2.0 - 24, top - 4, 48, iconSize.height() + 8);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Styles::lightNavbarIndicatorColor);
-        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    }
-    const QPixmap pixmap = tintedPicture(asset, iconSize, color, widget->devicePixelRatioF());
-    if (!pixmap.isNull()) painter.drawPixmap((widget->width() - iconSize.width()) / 2, top, pixmap);
-    painter.setFont(labelFont());
-    painter.setPen(color);
-    painter.drawText(QRect(0, top + iconSize.height() + 2, widget->width(), metrics.height()),
-                     Qt::AlignCenter, label);
-}
-
-// Where the keyboard is on the navigation bar.
-void paintFocusRing(QPainter &painter, const QWidget *widget) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Styles::accentGreen, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(3, 1, -3, -1), 8, 8);
-}
-
 QFrame *verticalDivider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setFixedWidth(1);
@@ -105,85 +30,10 @@ QFrame *verticalDivider(QWidget *parent) {
     line->setBackgroundRole(QPalette::Mid);
     return line;
 }
-
-QWidget *unknownScreen(bool centred, QWidget *parent) {
-    auto *label = new QLabel(QStringLiteral("Unknown Screen"), parent);
-    label->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
 } // namespace
 
-WidgetNavbarIcon *WidgetNavbarIcon::icon(const QString &asset, int width, int height,
-                                         const QString &label, QWidget *parent) {
-    return new WidgetNavbarIcon(asset, QSize(width, height), label, parent);
-}
-
-WidgetNavbarIcon::WidgetNavbarIcon(const QString &asset, QSize iconSize, const QString &label,
-                                   QWidget *parent)
-    : QAbstractButton(parent), m_asset(asset), m_iconSize(iconSize) {
-    setText(label);
-    setCheckable(true);
-    setAutoExclusive(false);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(railWidth(), 58);
-    // Tab reaches it, a click does not take the keyboard away from the note.
-    setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(label);
-    setToolTip(label);
-}
-
-void WidgetNavbarIcon::setSelected(bool selected) {
-    if (selected == isChecked()) return;
-    {
-        const QSignalBlocker blocker(this);
-        setChecked(selected);
-    }
-    update();
-    AccessibleControl::notifySelectionChanged(this);
-}
-
-void WidgetNavbarIcon::paintEvent(QPaintEvent *) {
-    paintIconAndLabel(this, m_asset, m_iconSize, text(), isChecked() ? Styles::brandGreen : navGrey,
-                      isChecked());
-    if (hasFocus()) {
-        QPainter painter(this);
-        paintFocusRing(painter, this);
-    }
-}
-
-WidgetAddButton::WidgetAddButton(QWidget *parent) : QAbstractButton(parent) {
-    setText(QStringLiteral("Add"));
-    setToolTip(QStringLiteral("Add New Clip"));
-    setAccessibleName(QStringLiteral("Add New Clip"));
-    setAccessibleDescription(QStringLiteral("Adds the text on the clipboard as a new clip"));
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(railWidth(), 52);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void WidgetAddButton::setGreen(bool green) {
-    if (green == m_green) return;
-    m_green = green;
-    update();
-}
-
-void WidgetAddButton::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(labelFont());
-    const int top = (height() - 30 - metrics.height()) / 2;
-    const QPixmap pixmap =
-        tintedPicture(QStringLiteral("assets/images/plus.png"), QSize(30, 30),
-                      m_green ? Styles::brandGreen : iconGrey, devicePixelRatioF());
-    if (!pixmap.isNull()) painter.drawPixmap((width() - 30) / 2, top, pixmap);
-    painter.setFont(labelFont());
-    painter.setPen(m_green ? Styles::brandGreen : navGrey);
-    painter.drawText(QRect(0, top + 30, width(), metrics.height()), Qt::AlignCenter, text());
-    if (hasFocus()) paintFocusRing(painter, this);
-}
-
 ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
-    : QWidget(parent), m_session(session) {
+    : QWidget(parent), m_session(session), m_detailPanes(session) {
     m_capture = &session.capture();
     m_capture->setView(captureViewOver(this, true));
 
@@ -192,60 +42,12 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
 
-    auto *rail = new QWidget(this);
-    rail->setFixedWidth(railWidth());
-    rail->setAutoFillBackground(true);
-    rail->setBackgroundRole(QPalette::Window);
-    auto *railLayout = new QVBoxLayout(rail);
-    railLayout->setContentsMargins(0, 0, 0, 0);
-    railLayout->setSpacing(4);
-    railLayout->addSpacing(50);
-    m_addButton = new WidgetAddButton(rail);
-    railLayout->addWidget(m_addButton, 0, Qt::AlignHCenter);
-    railLayout->addSpacing(10);
-    struct Entry {
-        const char *asset;
-        int side;
-        const char *label;
-    };
-    const Entry entries[] = {{"assets/images/homeTab.png", 25, "Clips"},
-                             {"assets/images/bookmark.png", 20, "Favourites"},
-                             {"assets/images/settingsNew.png", 20, "Settings"}};
-    for (const Entry &entry : entries) {
-        auto *button = WidgetNavbarIcon::icon(QString::fromLatin1(entry.asset), entry.side,
-                                              entry.side, QString::fromLatin1(entry.label), rail);
-        const int index = int(m_entries.size());
-        connect(button, &QAbstractButton::clicked, this, [this, index] { selectEntry(index); });
-        // Anything that sets the state directly (a screen reader's "Toggle") selects the
-        // entry, or is undone: the bar never shows a section that is not on screen.
-        connect(button, &QAbstractButton::toggled, this, [this, index](bool checked) {
-            if (checked)
-                selectEntry(index);
-            else
-                updateRail();
-        });
-        m_entries.append(button);
-        railLayout->addWidget(button, 0, Qt::AlignHCenter);
-    }
-    railLayout->addStretch(1);
-    // Calm on purpose: the lists still work and the channel comes back by itself; the user only
-    // needs to know that other devices' changes wait until then.
-    m_syncOff = new QLabel(QStringLiteral("Sync off"), rail);
-    m_syncOff->setObjectName(QStringLiteral("syncOffIndicator"));
-    m_syncOff->setAccessibleName(QStringLiteral("Sync is off"));
-    m_syncOff->setToolTip(
-        QStringLiteral("Reconnecting. Clips from your other devices will appear when it is back."));
-    m_syncOff->setAlignment(Qt::AlignCenter);
-    m_syncOff->setWordWrap(true);
-    m_syncOff->setFont(labelFont());
-    QPalette syncOffPalette = m_syncOff->palette();
-    syncOffPalette.setColor(QPalette::WindowText, navGrey);
-    m_syncOff->setPalette(syncOffPalette);
-    railLayout->addWidget(m_syncOff, 0, Qt::AlignHCenter);
-    railLayout->addSpacing(12);
-    m_syncOff->setVisible(session.channel().isSyncOff());
-    connect(&session.channel(), &SocketService::syncOffChanged, m_syncOff, &QWidget::setVisible);
-    m_row->addWidget(rail);
+    m_rail = new NavigationRail(this);
+    connect(m_rail, &NavigationRail::entryChosen, this, &ScreenNavigation::selectEntry);
+    m_rail->setSyncOff(session.channel().isSyncOff());
+    connect(&session.channel(), &SocketService::syncOffChanged, m_rail,
+            &NavigationRail::setSyncOff);
+    m_row->addWidget(m_rail);
     m_row->addWidget(verticalDivider(this));
     m_middleColumn = new QWidget(this);
     auto *middleLayout = new QVBoxLayout(m_middleColumn);
@@ -260,7 +62,7 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     detailLayout->setContentsMargins(0, 0, 0, 0);
     m_row->addWidget(m_detailColumn, 3);
 
-    connect(m_addButton, &QAbstractButton::clicked, this, [this] {
+    connect(m_rail, &NavigationRail::addClicked, this, [this] {
         m_session.app().layout.setSettingMenuIndex(0);
         startDetached(m_capture->_getCopiedText(), QStringLiteral("_getCopiedText"));
     });
@@ -269,7 +71,7 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
     // cost no repaint ahead of the request.
     connect(
         m_capture, &ClipCapture::stateChanged, this,
-        [this] { m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar)); },
+        [this] { m_rail->setAddGreen(!(m_capture->noNewCopy || m_capture->isSimilar)); },
         Qt::QueuedConnection);
     connect(&session.app().layout, &ResponsiveUiProvider::changed, this,
             &ScreenNavigation::scheduleRebuild);
@@ -298,8 +100,6 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
 
     // Creation, in this order; none of the started steps is awaited here.
     startDetached(m_capture->checkClipBoardStatus(), QStringLiteral("checkClipBoardStatus"));
-    connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
-            [this] { startDetached(onWindowClose(), QStringLiteral("onWindowClose")); });
     startDetached(setWindowSizes(), QStringLiteral("setWindowSizes"));
     setMenuIndexToInitial();
     startDetached(m_capture->loadAutoCopyEnabled(), QStringLiteral("loadAutoCopyEnabled"));
@@ -329,17 +129,6 @@ QCoro::Task<> ScreenNavigation::_init() {
     co_return;
 }
 
-QCoro::Task<> ScreenNavigation::onWindowClose() {
-    if (PreferenceStore::readSetting(AppSetting::Background)) {
-        // Keeps running: the channel and the clipboard watching go on; the tray brings it back.
-        WindowManager::instance().hide();
-        co_return;
-    }
-    Navigator *navigator = Navigator::of(this);
-    WindowManager::instance().destroy();
-    if (navigator) navigator->exitProgram(ProcessExit::Mode::Orderly);
-}
-
 void ScreenNavigation::selectEntry(int index) {
     ResponsiveUiProvider &ui = m_session.app().layout;
     ui.setSettingMenuIndex(0);
@@ -362,10 +151,8 @@ void ScreenNavigation::scheduleRebuild() {
 }
 
 void ScreenNavigation::updateRail() {
-    const NavSection section = m_session.app().layout.section();
-    for (int i = 0; i < m_entries.size(); ++i)
-        m_entries[i]->setSelected(NavSection(i) == section);
-    m_addButton->setGreen(!(m_capture->noNewCopy || m_capture->isSimilar));
+    m_rail->setSelected(int(m_session.app().layout.section()));
+    m_rail->setAddGreen(!(m_capture->noNewCopy || m_capture->isSimilar));
 }
 
 ScreenClipSection *ScreenNavigation::clipSection() const {
@@ -420,29 +207,9 @@ void ScreenNavigation::rebuild() {
         m_detailColumn->hide();
         return;
     }
-    DetailPane kind{DetailPane::Kind::UnknownCentred};
-    if (section == NavSection::Clips || section == NavSection::Favourites)
-        kind = {DetailPane::Kind::Editor};
-    else if (section == NavSection::Settings)
-        kind = {DetailPane::Kind::Settings, ui.settingSubMenuIndex};
-    else if (ui.settingMenuIndex == 3 || ui.settingMenuIndex == 4)
-        kind = {DetailPane::Kind::Unknown};
-    if (kind != m_detailKind || !m_detail) {
-        QWidget *content = nullptr;
-        switch (kind.kind) {
-        case DetailPane::Kind::Editor:
-            content = new ScreenClipEditor(m_session, m_detailColumn);
-            break;
-        case DetailPane::Kind::Settings:
-            content = SettingsScreens::createScreen(m_session, kind.settingsPage, m_detailColumn);
-            break;
-        case DetailPane::Kind::Unknown:
-        case DetailPane::Kind::UnknownCentred:
-            content = unknownScreen(kind.kind == DetailPane::Kind::UnknownCentred, m_detailColumn);
-            break;
-        }
-        setDetail(content, kind);
-    }
+    const DetailPane kind = DetailPaneFactory::paneFor(ui);
+    if (kind != m_detailKind || !m_detail)
+        setDetail(m_detailPanes.create(kind, m_detailColumn), kind);
     m_detailColumn->show();
 }
 
