@@ -19,7 +19,7 @@
 #include "services/preference_store.h"
 #include "services/socket_service.h"
 #include "utils/styles.h"
-#include "widgets/form_fields.h"
+#include "widgets/asset_pixmaps.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

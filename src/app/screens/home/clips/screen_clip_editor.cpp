@@ -21,7 +21,8 @@
 #include "utils/styles.h"
 #include "screens/home/clips/clip_confirm_prompt.h"
 #include "widgets/custom_action_dialog.h"
-#include "widgets/form_fields.h"
+#include "widgets/locked_text_field.h"
+#include "widgets/text_area_field.h"
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "models/model_clip_details.h"
-#include "widgets/form_fields.h"
+#include "widgets/locked_text_field.h"
+#include "widgets/text_area_field.h"
 
 #include <QPointer>
 #include <QString>
