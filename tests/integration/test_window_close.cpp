@@ -18,7 +18,7 @@
 #include "services/socket_service.h"
 #include "support/stand_in_service.h"
 #include "utils/device_string.h"
-#include "widgets/form_fields.h"
+#include "widgets/menu_rows.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -19,7 +19,7 @@
 #include "screens/home/settings/settings_screens.h"
 #include "support/signed_in_client.h"
 #include "utils/styles.h"
-#include "widgets/form_fields.h"
+#include "widgets/menu_rows.h"
 #include "widgets/toast_bar.h"
 
 #include <QApplication>

@@ -14,8 +14,8 @@
 #include "screens/home/settings/devices/widget_device_tile.h"
 #include "utils/text_animator.h"
 #include "widgets/busy_button.h"
-#include "widgets/form_fields.h"
 #include "widgets/lottie_view.h"
+#include "widgets/text_form_field.h"
 #include "widgets/update_prompt.h"
 
 #include <QApplication>

@@ -12,8 +12,9 @@
 #include "screens/home/settings/usage/screen_usage.h"
 #include "utils/styles.h"
 #include "utils/text_animator.h"
-#include "widgets/form_fields.h"
+#include "widgets/password_field.h"
 #include "widgets/removal_confirmation.h"
+#include "widgets/text_form_field.h"
 
 #include <QPushButton>
 

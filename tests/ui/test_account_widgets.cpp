@@ -15,7 +15,7 @@
 #include "utils/text_animator.h"
 #include "utils/validators.h"
 #include "widgets/busy_button.h"
-#include "widgets/form_fields.h"
+#include "widgets/text_form_field.h"
 
 #include <QApplication>
 #include <QClipboard>

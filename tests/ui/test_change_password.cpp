@@ -5,7 +5,7 @@
 #include "core/build_settings.h"
 #include "screens/home/settings/password/change_password_view.h"
 #include "utils/device_string.h"
-#include "widgets/form_fields.h"
+#include "widgets/password_field.h"
 
 #include <QPushButton>
 

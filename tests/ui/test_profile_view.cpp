@@ -6,8 +6,8 @@
 #include "screens/home/settings/profile/screen_profile_view.h"
 #include "services/encryption_service.h"
 #include "widgets/busy_button.h"
-#include "widgets/form_fields.h"
 #include "widgets/removal_confirmation.h"
+#include "widgets/text_form_field.h"
 
 #include <QLabel>
 #include <QPushButton>

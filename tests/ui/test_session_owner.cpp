@@ -24,7 +24,7 @@
 #include "support/run_task.h"
 #include "utils/styles.h"
 #include "widgets/custom_dialog.h"
-#include "widgets/form_fields.h"
+#include "widgets/menu_rows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

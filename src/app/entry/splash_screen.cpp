@@ -7,7 +7,7 @@
 #include "screens/auth/swipeable_page_view.h"
 #include "utils/styles.h"
 #include "utils/text_animator.h"
-#include "widgets/form_fields.h"
+#include "widgets/asset_pixmaps.h"
 #include "widgets/lottie_view.h"
 
 #include <QLabel>

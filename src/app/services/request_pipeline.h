@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/api_data_response.h"
+#include "services/request_transport.h"
 #include "services/session_access.h"
 
 #include <QByteArray>
@@ -20,18 +21,12 @@
 // The one shape every REST operation shares: connectivity check, address, header set, one
 // request, the envelope, the three status classes (200, 401, any other) and the catch-all that
 // reports a fault and shows "Something went wrong". An operation only describes how it differs.
+// The pipeline puts the steps in order: RequestTransport sends the request and reads the answer,
+// AnswerPolicy says what the answer means.
 namespace RequestPipeline {
 
-enum class HeaderSet {
-    // Outside a session: "CustomToken" and the service token as query "token".
-    Anonymous,
-    // Inside a session: "AuthToken" of the in-memory session and "DeviceToken".
-    Session,
-    // The session set plus "PasswordToken", the password the user typed.
-    SessionWithPassword,
-    // The version check: "CustomToken", "DeviceToken" and the query "token".
-    UpdateCheck,
-};
+// Which headers a request carries (see RequestTransport::HeaderSet).
+using HeaderSet = RequestTransport::HeaderSet;
 
 enum class ConnectivityCheck {
     // Offline: "No Internet" and the empty response, nothing sent.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/form_fields.h"
+#include "widgets/digit_boxes.h"
 
 #include <QWidget>
 

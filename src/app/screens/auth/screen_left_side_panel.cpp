@@ -2,7 +2,7 @@
 
 #include "utils/styles.h"
 #include "utils/text_animator.h"
-#include "widgets/form_fields.h"
+#include "widgets/asset_pixmaps.h"
 #include "widgets/page_strip.h"
 
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "utils/device_string.h"
 #include "utils/validators.h"
 #include "widgets/busy_button.h"
-#include "widgets/form_fields.h"
+#include "widgets/text_form_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,8 +10,8 @@
 #include "utils/alerts.h"
 #include "utils/validators.h"
 #include "widgets/busy_button.h"
-#include "widgets/form_fields.h"
 #include "widgets/rv_loader.h"
+#include "widgets/text_form_field.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

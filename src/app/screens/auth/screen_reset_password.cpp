@@ -10,7 +10,7 @@
 #include "utils/alerts.h"
 #include "utils/validators.h"
 #include "widgets/busy_button.h"
-#include "widgets/form_fields.h"
+#include "widgets/text_form_field.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "services/api_service.h"
 #include "utils/alerts.h"
 #include "widgets/busy_button.h"
-#include "widgets/form_fields.h"
+#include "widgets/digit_boxes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "screens/home/navigation_rail.h"
 
 #include "utils/styles.h"
-#include "widgets/form_fields.h"
+#include "widgets/asset_pixmaps.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "screens/home/clips/clip_unlock_prompt.h"
 
-#include "widgets/form_fields.h"
+#include "widgets/locked_text_field.h"
 
 #include <QLabel>
 #include <QLineEdit>

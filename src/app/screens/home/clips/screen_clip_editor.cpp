@@ -9,7 +9,7 @@
 #include "screens/home/clips/clip_editor_bar.h"
 #include "screens/home/clips/clip_unlock_prompt.h"
 #include "utils/custom_format_date.h"
-#include "widgets/form_fields.h"
+#include "widgets/text_area_field.h"
 
 #include <QDateTime>
 #include <QFrame>

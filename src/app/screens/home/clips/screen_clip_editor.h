@@ -2,7 +2,7 @@
 
 #include "models/model_clip_details.h"
 #include "screens/home/clips/clip_editor_commands.h"
-#include "widgets/form_fields.h"
+#include "widgets/text_area_field.h"
 
 #include <QList>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "utils/styles.h"
 #include "utils/url_launcher.h"
 #include "widgets/custom_dialog.h"
-#include "widgets/form_fields.h"
+#include "widgets/menu_rows.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -9,7 +9,7 @@
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
 #include "utils/styles.h"
-#include "widgets/form_fields.h"
+#include "widgets/asset_pixmaps.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

@@ -3,7 +3,7 @@
 #include "core/build_settings.h"
 #include "core/task_helpers.h"
 #include "utils/url_launcher.h"
-#include "widgets/form_fields.h"
+#include "widgets/menu_rows.h"
 
 #include <QLabel>
 #include <QUrl>

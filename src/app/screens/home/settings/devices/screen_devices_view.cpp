@@ -11,7 +11,7 @@
 #include "services/exception_sending_service.h"
 #include "screens/home/settings/settings_screen_parts.h"
 #include "utils/styles.h"
-#include "widgets/form_fields.h"
+#include "widgets/asset_pixmaps.h"
 #include "widgets/loading_spinner.h"
 
 #include <QApplication>

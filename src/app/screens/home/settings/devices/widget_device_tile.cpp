@@ -2,8 +2,8 @@
 
 #include "screens/home/settings/devices/device_utils.h"
 #include "utils/styles.h"
+#include "widgets/asset_pixmaps.h"
 #include "widgets/elided_label.h"
-#include "widgets/form_fields.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

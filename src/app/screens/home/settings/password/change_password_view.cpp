@@ -5,8 +5,8 @@
 #include "data/providers/theme_provider.h"
 #include "screens/home/settings/settings_screen_parts.h"
 #include "utils/styles.h"
-#include "widgets/form_fields.h"
 #include "widgets/loading_spinner.h"
+#include "widgets/password_field.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -12,8 +12,8 @@
 #include "services/preference_store.h"
 #include "utils/styles.h"
 #include "utils/validators.h"
-#include "widgets/form_fields.h"
 #include "widgets/removal_confirmation.h"
+#include "widgets/text_form_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "screens/home/settings/usage/widget_usage_button.h"
 
 #include "utils/styles.h"
-#include "widgets/form_fields.h"
+#include "widgets/asset_pixmaps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,0 +1,40 @@
+#include "widgets/field_edit.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+
+QLabel *FieldEdit::makeErrorLabel(QWidget *parent) {
+    auto *error = new QLabel(parent);
+    error->setObjectName(QStringLiteral("fieldError"));
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(10);
+    error->setFont(font);
+    error->setStyleSheet(QStringLiteral("color: #F44336; background: transparent;"));
+    error->setWordWrap(true);
+    error->hide();
+    return error;
+}
+
+QLineEdit *FieldEdit::make(const QString &hintText, bool obscure, QWidget *parent) {
+    auto *edit = new QLineEdit(parent);
+    edit->setProperty("rvField", true);
+    edit->setPlaceholderText(hintText);
+    edit->setFixedHeight(height);
+    edit->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+    // No suggestions, no prediction: the typed text is the value.
+    edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
+                              (obscure ? Qt::ImhSensitiveData | Qt::ImhHiddenText : Qt::ImhNone));
+    QFont font(QStringLiteral("Poppins"));
+    font.setPixelSize(11);
+    edit->setFont(font);
+    return edit;
+}
+
+bool FieldEdit::validate(const FieldValidator &validator, QLineEdit *edit, QLabel *error) {
+    const std::optional<QString> message =
+        validator ? validator(edit->text()) : std::optional<QString>();
+    error->setText(message.value_or(QString()));
+    error->setVisible(message.has_value());
+    return !message.has_value();
+}
