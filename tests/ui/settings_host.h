@@ -12,7 +12,7 @@
 #include "entry/app_root.h"
 #include "flows/user_session.h"
 #include "platform/launch_at_startup.h"
-#include "platform/url_opener.h"
+#include "support/browser_recorder.h"
 #include "platform/window_manager.h"
 #include "screens/home/screen_navigation.h"
 #include "screens/home/settings/screen_settings_menu.h"
@@ -49,10 +49,6 @@ class SettingsHost {
         if (!client.start(seed)) return false;
         setUpLaunchAtStartup();
         LaunchAtStartup::disable();
-        UrlOpener::setOpenerForTests([this](const QUrl &url) {
-            opened << url.toString();
-            return browserWorks;
-        });
 
         WindowManager &windows = WindowManager::instance();
         windows.ensureInitialized();
@@ -82,7 +78,6 @@ class SettingsHost {
     ~SettingsHost() {
         delete frame.data();
         delete root.data();
-        UrlOpener::setOpenerForTests({});
         WindowManager::instance().setPreventClose(false);
         WindowManager::instance().hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -142,7 +137,8 @@ class SettingsHost {
     QPointer<QWidget> root;
     Navigator *navigator = nullptr;
     QPointer<ScreenNavigation> frame;
-    QStringList opened;
-    bool browserWorks = true;
+    // The pages opened in the browser.
+    BrowserRecorder browser;
+    QStringList &opened = browser.opened;
     std::vector<std::pair<ProcessExit::Mode, int>> exits;
 };

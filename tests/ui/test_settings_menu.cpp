@@ -134,7 +134,7 @@ TEST_F(SettingsMenuTest, PagesOpenInTheBrowserOncePerClick) {
         ConnectivityViewTab::statusPageUrl().startsWith(BuildSettings::current().statusUrl));
 
     // A browser that cannot be started.
-    host.browserWorks = false;
+    host.browser.setWorks(false);
     DesktopToast::queue().clear();
     QTest::mouseClick(host.menu()->entries().value(int(SettingsPage::Terms)), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([] {

@@ -4,7 +4,7 @@
 #include "dialog_host.h"
 
 #include "core/build_settings.h"
-#include "platform/url_opener.h"
+#include "support/browser_recorder.h"
 #include "services/service_setup.h"
 #include "support/run_task.h"
 #include "support/stand_in_service.h"
@@ -35,13 +35,6 @@ RVUpdate offer(const QString &type) {
 // Records every page the app asks the browser for, so that no browser starts.
 class UpdatePromptTest : public testing::Test {
   protected:
-    void SetUp() override {
-        UrlOpener::setOpenerForTests([this](const QUrl &url) {
-            opened.push_back(url.toString());
-            return opens;
-        });
-    }
-    void TearDown() override { UrlOpener::setOpenerForTests({}); }
 
     UpdatePrompt *show(const QString &type) {
         runTask(Utils::callToDisplayUpdate(host.navigator, offer(type)));
@@ -54,9 +47,9 @@ class UpdatePromptTest : public testing::Test {
     }
 
     DialogHost host;
-    std::vector<QString> opened;
-    bool opens = true;
-    const std::vector<QString> downloadPage{UpdatePrompt::downloadPage()};
+    BrowserRecorder browser;
+    const QStringList &opened = browser.opened;
+    const QStringList downloadPage{UpdatePrompt::downloadPage()};
 };
 } // namespace
 
@@ -107,7 +100,7 @@ TEST_F(UpdatePromptTest, UpdateBeforeTheEndOpensAtOnceAndNeverAgain) {
 }
 
 TEST_F(UpdatePromptTest, PageThatCannotOpenIsReportedAndThePromptStays) {
-    opens = false;
+    browser.setWorks(false);
     UpdatePrompt *prompt = show(QStringLiteral("Critical"));
     ASSERT_TRUE(prompt);
     QTest::mouseClick(host.button(QStringLiteral("Update")), Qt::LeftButton);
