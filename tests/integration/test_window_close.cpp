@@ -15,6 +15,7 @@
 #include "screens/home/settings/settings_screens.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
+#include "services/session_store.h"
 #include "services/socket_service.h"
 #include "support/stand_in_service.h"
 #include "utils/device_string.h"
@@ -83,15 +84,10 @@ class WindowCloseTest : public testing::Test {
                                              {"relavoVersion", "4.0.1"}}}});
         ASSERT_EQ(reply.status, 200) << reply.describe();
         const Json seeded = reply.content();
-        AuthProvider &auth = root->holders().auth;
-        const ModelAuthResponse response =
+        SessionStore::store(
             ModelAuthResponse::fromJson(Json{{"user", seeded["user"]},
                                              {"plan", seeded["plan"]},
-                                             {"accessToken", seeded["accessToken"]}});
-        auth.authResponse = response;
-        auth.saveAuthDataInLocally(response.user, response.plan);
-        auth.authResponse.reset();
-        auth.isAuthenticated = false;
+                                             {"accessToken", seeded["accessToken"]}}));
     }
 
     bool uploaded() {

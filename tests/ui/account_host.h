@@ -12,6 +12,7 @@
 #include "entry/splash_screen.h"
 #include "flows/user_session.h"
 #include "screens/auth/swipeable_page_view.h"
+#include "services/session_store.h"
 #include "services/local_database_services.h"
 #include "support/stand_in_service.h"
 #include "utils/device_string.h"
@@ -75,15 +76,10 @@ class AccountHost {
 
     // Stores the seeded session in both stores, as an earlier sign-in on this PC would have.
     void storeSession(const Json &seeded) {
-        AuthProvider &auth = root->holders().auth;
-        const ModelAuthResponse response =
+        SessionStore::store(
             ModelAuthResponse::fromJson(Json{{"user", seeded["user"]},
                                              {"plan", seeded["plan"]},
-                                             {"accessToken", seeded["accessToken"]}});
-        auth.authResponse = response;
-        auth.saveAuthDataInLocally(response.user, response.plan);
-        auth.authResponse.reset();
-        auth.isAuthenticated = false;
+                                             {"accessToken", seeded["accessToken"]}}));
     }
 
     // The last code mailed to the address for the mode.
