@@ -15,6 +15,7 @@
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
 #include "services/request_pipeline.h"
+#include "services/session_store.h"
 #include "services/service_setup.h"
 #include "services/update_service.h"
 #include "support/run_task.h"
@@ -222,7 +223,11 @@ class ServiceOperations : public testing::Test {
         Session::install(SessionAccess{
             .current = [&auth] { return auth.authResponse; },
             .storedAccessToken = [&auth] { return auth.checkUserAccessToken(); },
-            .signOut = [&auth](SignOutCause cause) { auth.signOut(cause); },
+            .signOut =
+                [&auth](SignOutCause cause) {
+                    SessionStore::remove();
+                    auth.endSession(cause);
+                },
         });
         refusals = std::make_unique<SessionRefusals>([this] {
             auto *splash = new QLabel(QStringLiteral("splash"));

@@ -190,7 +190,7 @@ TEST_P(SignOutStoreTest, ASignOutThatCannotRemoveACopySaysSoAndNeverRestoresSile
 
     FaultyStores fault(c.faults);
     if (!fault.active()) GTEST_SKIP() << "this file system cannot make a path read-only";
-    EXPECT_EQ(auth.signOut(SignOutCause::UserRequest), c.signedOut);
+    EXPECT_EQ(host.root->signOut(SignOutCause::UserRequest), c.signedOut);
     EXPECT_TRUE(toastContains(c.shown)) << AccountHost::toasts().join(" | ").toStdString();
     EXPECT_EQ(signedOut.count(), c.signedOut ? 1 : 0);
     EXPECT_EQ(auth.isAuthenticated, !c.signedOut);

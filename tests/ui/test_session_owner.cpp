@@ -12,9 +12,12 @@
 #include "entry/my_app.h"
 #include "flows/session_refusals.h"
 #include "flows/user_session.h"
+#include "platform/launch_at_startup.h"
 #include "platform/single_instance.h"
 #include "platform/system_tray.h"
 #include "screens/auth/account_request.h"
+#include "screens/home/clips/clip_list_page.h"
+#include "screens/home/clips/screen_clip_section.h"
 #include "screens/home/settings/screen_settings_menu.h"
 #include "platform/window_manager.h"
 #include "services/api_service.h"
@@ -112,6 +115,10 @@ TEST_F(SessionOwnerTest, TheSignOutConfirmationEndsOnTheAccountPages) {
     ThemeProvider &theme = host.root->holders().theme;
     theme.toggleThemeMode();
     ASSERT_TRUE(theme.isDark());
+    // Started at login: a sign-out turns that off.
+    LaunchAtStartup::setup(QStringLiteral("Relavo"), QStringLiteral("/opt/relavo/Relavo"));
+    LaunchAtStartup::enable();
+    ASSERT_TRUE(LaunchAtStartup::isEnabled());
     QSignalSpy signedOut(&auth(), &AuthProvider::signedOut);
     // Settings, then its sign-out row.
     QTest::mouseClick(frame->navigationEntry(2), Qt::LeftButton);
@@ -137,6 +144,7 @@ TEST_F(SessionOwnerTest, TheSignOutConfirmationEndsOnTheAccountPages) {
     EXPECT_FALSE(theme.isDark());
     EXPECT_FALSE(Styles::isDarkThemeInForce());
     EXPECT_FALSE(PreferenceStore::get(QStringLiteral("isDarkMode")).has_value());
+    EXPECT_FALSE(LaunchAtStartup::isEnabled());
 }
 
 TEST_F(SessionOwnerTest, AnUnauthorisedAnswerWhoseReactionIsSignOutEndsOnTheAccountPages) {
@@ -159,13 +167,41 @@ TEST_F(SessionOwnerTest, TheDelayedSignOutEndsOnTheAccountPages) {
     expectSignedOutOnTheAccountPages();
 }
 
+// The lists' first pages travel beside the start's checks instead of after them, and the lists
+// show them without asking again.
+TEST_F(SessionOwnerTest, TheFirstPagesGoOutBesideTheChecksAndAreNotAskedForAgain) {
+    ASSERT_TRUE(signedInFrame());
+    const Json requests = host.service.dev("GET", QStringLiteral("/dev/requests")).content();
+    int firstPage = -1, tokenCheck = -1;
+    for (int i = 0; i < int(requests.size()); ++i) {
+        const std::string path = requests[i].value("path", "");
+        if (path == "/api/Clip/Select/List" && firstPage < 0) firstPage = i;
+        if (path == "/api/Auth/Verification" && tokenCheck < 0) tokenCheck = i;
+    }
+    ASSERT_GE(firstPage, 0);
+    ASSERT_GE(tokenCheck, 0);
+    EXPECT_LT(firstPage, tokenCheck) << "the first page waited for the token check";
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Select/List")), 1);
+    // The favourites list, when first shown, takes its page too.
+    host.root->mainFrame()->selectEntry(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        ClipListPage *list = host.root->mainFrame()->clipSection()->currentList();
+        return list && list->body() != ClipListPage::Body::Loading;
+    }));
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Select/Favorite")), 1);
+}
+
 TEST_F(SessionOwnerTest, ARefusedTokenAtStartEndsOnTheAccountPages) {
     const Json seeded = host.seed(Json::object(), true);
     userId = seeded["user"]["id"].get<qint64>();
     host.storeSession(seeded);
     armUnauthorized("/api/Auth/Verification");
+    QSignalSpy signedOut(&auth(), &AuthProvider::signedOut);
     host.startChecker();
     expectSignedOutOnTheAccountPages();
+    // The first pages went out beside the checks and were dropped, quietly.
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Select/List")), 1);
+    EXPECT_EQ(signedOut.count(), 1);
     EXPECT_EQ(openedConnections(), 0) << "no channel for a refused session";
 }
 
@@ -241,7 +277,7 @@ TEST_F(SessionOwnerTest, TheTraysPasteNewClipUploadsOnlyWithinASession) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return host.requestCount(QStringLiteral("/api/Clip/Insert")) == 1; }, 10000));
 
-    ASSERT_TRUE(auth().signOut());
+    auth().signOut();
     expectSignedOutOnTheAccountPages();
     DesktopToast::queue().clear();
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted while signed out"));

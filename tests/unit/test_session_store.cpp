@@ -4,6 +4,7 @@
 #include "services/encryption_service.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
+#include "services/session_store.h"
 #include "support/database_from_outside.h"
 
 #include <QSettings>
@@ -183,23 +184,21 @@ TEST_F(SessionStoreTest, NoSessionGivesAnEmptyToken) {
     EXPECT_FALSE(auth.isAuthenticated);
 }
 
-TEST_F(SessionStoreTest, SignOutInTheDarkThemeClearsEverything) {
+TEST_F(SessionStoreTest, ARemovalLeavesNeitherCopyNorAnyPreference) {
     storeSignIn();
-    LaunchAtStartup::enable();
+    // A dark-theme choice is a preference too.
     ThemeProvider &theme = holders->theme;
     theme.toggleThemeMode();
     ASSERT_TRUE(theme.isDark());
-    AuthProvider &auth = holders->auth;
-    auth.checkAuthStatus();
-    ASSERT_TRUE(auth.isAuthenticated);
+    ASSERT_TRUE(holders->auth.checkAuthStatus());
+    ASSERT_TRUE(holders->auth.isAuthenticated);
 
-    // The light theme comes back through the root (tested with it); the stored choice goes here.
-    auth.signOut();
+    const SessionStore::Removal removal = SessionStore::remove();
+    EXPECT_TRUE(removal.ended);
+    EXPECT_TRUE(removal.problems.isEmpty());
     EXPECT_FALSE(LocalDatabaseServices::getAuthValues());
     EXPECT_TRUE(allPreferenceKeys().isEmpty()) << allPreferenceKeys().join(',').toStdString();
-    EXPECT_FALSE(LaunchAtStartup::isEnabled());
-    EXPECT_FALSE(auth.isAuthenticated);
-    EXPECT_FALSE(auth.authResponse);
+    EXPECT_EQ(SessionStore::storedAccessToken(), QString());
 }
 
 // A sign-out while another program holds the database locked: the row's removal waits for the
@@ -212,8 +211,7 @@ TEST_F(SessionStoreTest, ASignOutWhoseRowWaitsForALockIsNotUndoneByAKill) {
     ASSERT_TRUE(auth.isAuthenticated);
     {
         AnotherProgramsLock lock;
-        EXPECT_TRUE(auth.signOut());
-        EXPECT_FALSE(auth.isAuthenticated);
+        EXPECT_TRUE(SessionStore::remove().ended);
         EXPECT_EQ(auth.checkUserAccessToken(), QString());
     }
     // A new process: the removal that waited never ran.

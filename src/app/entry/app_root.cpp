@@ -12,6 +12,7 @@
 #include "flows/session_refusals.h"
 #include "flows/user_session.h"
 #include "platform/connectivity.h"
+#include "platform/launch_at_startup.h"
 #include "platform/single_instance.h"
 #include "platform/window_manager.h"
 #include "flows/clip_capture.h"
@@ -22,6 +23,7 @@
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
 #include "services/service_setup.h"
+#include "services/session_store.h"
 #include "services/socket_service.h"
 #include "utils/alerts.h"
 #include "widgets/capture_view.h"
@@ -39,7 +41,7 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode, int splashDelay, Exit exit)
     Session::install(SessionAccess{
         .current = [&auth] { return auth.authResponse; },
         .storedAccessToken = [&auth] { return auth.checkUserAccessToken(); },
-        .signOut = [&auth](SignOutCause cause) { auth.signOut(cause); },
+        .signOut = [this](SignOutCause cause) { signOut(cause); },
     });
     // A refused session shows the splash over the screens; after a sign-out the account pages
     // are already on their way.
@@ -55,7 +57,7 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode, int splashDelay, Exit exit)
     connect(m_app->navigator(), &Navigator::exitRequested, this, &AppRoot::exitProgram);
 
     connect(&auth, &AuthProvider::signedIn, this, &AppRoot::showChecker);
-    connect(&auth, &AuthProvider::signedOut, this, &AppRoot::onSignedOut);
+    connect(&auth, &AuthProvider::signOutRequested, this, &AppRoot::signOut);
     // Copies that waited for the service go out as soon as it answers anything.
     RequestPipeline::setAnswerListener([this] {
         if (m_session) m_session->outbox().flushSoon();
@@ -67,7 +69,8 @@ AppRoot::~AppRoot() {
     // The frame goes before the session it shows, and the session before the holders it was
     // handed. A session that ends with the program keeps its waiting copies on disk.
     delete m_app.data();
-    delete m_session.data();
+    // The one in use, and one a sign-out has ended that the event loop has not deleted yet.
+    qDeleteAll(findChildren<UserSession *>(Qt::FindDirectChildrenOnly));
     RequestPipeline::setAnswerListener({});
     RequestPipeline::setConnectivityCheck({});
     Session::install({});
@@ -166,9 +169,12 @@ ScreenNavigation *AppRoot::mainFrame() const {
 void AppRoot::showChecker() {
     Navigator *routes = navigator();
     if (!routes) return;
-    auto *checker = new AuthChecker(m_holders->auth, m_splashDelay, [this](QWidget *parent) {
-        return new ScreenNavigation(beginSession(), parent);
-    });
+    auto *checker =
+        new AuthChecker(m_holders->auth, m_splashDelay, [this](QWidget *parent, FirstPages *pages) {
+            UserSession &session = beginSession();
+            session.adoptFirstPages(pages);
+            return new ScreenNavigation(session, parent);
+        });
     m_checker = checker;
     connect(checker, &AuthChecker::mainFrameShown, this, [this] {
         if (!m_session) return;
@@ -227,8 +233,20 @@ QCoro::Task<> AppRoot::reloadFirstPages() {
     }
 }
 
-void AppRoot::onSignedOut(SignOutCause cause) {
+bool AppRoot::signOut(SignOutCause cause) {
+    LaunchAtStartup::disable();
+    const SessionStore::Removal removal = SessionStore::remove();
+    if (!removal.problems.isEmpty()) {
+        Failure::handle(QStringLiteral("AppRoot::signOut"),
+                        removal.problems.join(QStringLiteral("; ")), Failure::Notice::None);
+        Utils::showDefaultAlert(removal.ended ? AuthProvider::signOutLeftACopy
+                                              : AuthProvider::signOutNotCompleted);
+    }
+    // The user may try again; a session the service has ended goes from the screens anyway.
+    if (!removal.ended && cause == SignOutCause::UserRequest) return false;
+
     qCInfo(lcApp) << "signed out, cause" << int(cause);
+    m_holders->auth.endSession(cause);
     // The account pages are light.
     m_holders->theme.resetToLight();
     ++m_sessionGeneration;
@@ -237,6 +255,7 @@ void AppRoot::onSignedOut(SignOutCause cause) {
     if (m_session) m_session->clearStores();
     showChecker();
     endSession();
+    return true;
 }
 
 void AppRoot::onCloseRequested() {

@@ -46,6 +46,12 @@ class AppRoot : public QObject {
     // as a diagnostic line and the window comes to the front.
     static void listenForSecondStarts(SingleInstance &instance);
 
+    // Ends the signed-in session, whatever its cause: the stored copies go (a copy that cannot is
+    // marked as ended), start at login is turned off, the session record and the user's session
+    // object end, the waiting copies go and a fresh session checker takes the window. A sign-out
+    // the user asked for that cannot remove the stored session does not happen (false).
+    bool signOut(SignOutCause cause);
+
     // The process-wide state holders.
     AppHolders &holders() const { return *m_holders; }
 
@@ -65,7 +71,6 @@ class AppRoot : public QObject {
 
   private:
     void showChecker();
-    void onSignedOut(SignOutCause cause);
     // Ends the user's session once the screens that show it have gone.
     void endSession();
     void onCloseRequested();

@@ -11,6 +11,7 @@
 #include <functional>
 
 class AuthProvider;
+class FirstPages;
 class ScreenNavigation;
 class SplashScreen;
 
@@ -21,8 +22,9 @@ class SplashScreen;
 class AuthChecker : public QWidget {
     Q_OBJECT
   public:
-    // Makes the main frame once the token is confirmed; the root hands it the user's session.
-    using MainFrameFactory = std::function<ScreenNavigation *(QWidget *parent)>;
+    // Makes the main frame once the token is confirmed; the root hands it the user's session,
+    // which takes the lists' first pages if they were asked for during the checks.
+    using MainFrameFactory = std::function<ScreenNavigation *(QWidget *parent, FirstPages *pages)>;
 
     // The stored session is restored into `auth`; the splash lasts `splashDelay` milliseconds.
     AuthChecker(AuthProvider &auth, int splashDelay, MainFrameFactory makeMainFrame,
@@ -57,5 +59,8 @@ class AuthChecker : public QWidget {
     QStackedLayout *m_stack = nullptr;
     QPointer<SplashScreen> m_splash;
     QPointer<ScreenNavigation> m_mainFrame;
+    // Asked for once a stored session is restored; they go with the checker unless a main frame
+    // takes them.
+    QPointer<FirstPages> m_firstPages;
     bool m_settled = false;
 };

@@ -30,6 +30,12 @@ UserSession::UserSession(AppHolders &app, QObject *parent)
     });
 }
 
+void UserSession::adoptFirstPages(FirstPages *pages) {
+    if (!pages || m_firstPages) return;
+    pages->setParent(this);
+    m_firstPages = pages;
+}
+
 void UserSession::openChannel() {
     m_channel.connectSocket();
     if (SocketIoClient *socket = m_channel.socket())

@@ -6,11 +6,13 @@
 #include "data/providers/counter_provider.h"
 #include "data/providers/selection_provider.h"
 #include "flows/clip_capture.h"
+#include "flows/first_pages.h"
 #include "platform/clipboard_watcher.h"
 #include "services/clip_outbox.h"
 #include "services/socket_service.h"
 
 #include <QObject>
+#include <QPointer>
 
 // What exists only while a user is signed in: the clip lists, the clip shown in the editor, the
 // selection, the click tally, the real-time channel, the copies waiting for the service and the
@@ -38,6 +40,11 @@ class UserSession : public QObject {
     // The tray's "Paste New Clip".
     ClipCapture &trayCapture() { return m_trayCapture; }
 
+    // The first pages of the lists, asked for while the session was being confirmed; the session
+    // keeps them until the lists take them.
+    void adoptFirstPages(FirstPages *pages);
+    FirstPages *firstPages() const { return m_firstPages; }
+
     // Opens the real-time channel (the main frame is shown); again, it registers the user anew.
     void openChannel();
     // What a sign-out does to the session's stores before it ends: the waiting copies go, from
@@ -58,4 +65,5 @@ class UserSession : public QObject {
     ClipCapture m_capture;
     ClipCapture m_trayCapture;
     ClipboardWatcher m_watcher;
+    QPointer<FirstPages> m_firstPages;
 };

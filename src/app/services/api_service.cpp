@@ -206,6 +206,21 @@ QCoro::Task<APIDataResponse> APIService::getFavouritesClips(int nextPage, QStrin
                          Unauthorized::SignOutAndSplash));
 }
 
+QCoro::Task<std::optional<APIDataResponse>> APIService::firstPageAhead(bool favourites) {
+    Operation operation =
+        favourites ? clipList("getFavouritesClips", "/Clip/Select/Favorite", 0, QString(),
+                              Unauthorized::Silent)
+                   : clipList("getClips", "/Clip/Select/List", 0, QString(), Unauthorized::Silent);
+    operation.connectivity = ConnectivityCheck::SilentWhenOffline;
+    operation.quietWhenUnreachable = true;
+    operation.otherStatus = OtherStatus::Silent;
+    operation.reportsFaults = false;
+    const Delivery delivery = co_await deliver(std::move(operation));
+    if (delivery.reached && delivery.status == 200 && delivery.response.isSuccess())
+        co_return delivery.response;
+    co_return std::nullopt;
+}
+
 QCoro::Task<APIDataResponse> APIService::viewLockedClip(QString password, qint64 id) {
     Operation operation = session("viewLockedClip",
                                   Request{"GET",

@@ -109,7 +109,7 @@ void ClipOutbox::reload() {
             for (const Json &item : json.at("entries")) {
                 Entry entry{item.at("userId").get<qint64>(),
                             QString::fromStdString(item.at("text").get<std::string>()),
-                            item.at("copiedAt").get<qint64>()};
+                            item.at("copiedAt").get<qint64>(), std::nullopt};
                 if (item.contains("sentAfter"))
                     entry.sentAfter = item.at("sentAfter").get<qint64>();
                 m_entries.append(std::move(entry));

@@ -1,7 +1,6 @@
 #include "data/providers/auth_provider.h"
 
 #include "core/task_helpers.h"
-#include "platform/launch_at_startup.h"
 #include "services/auth_service.h"
 #include "services/session_store.h"
 #include "utils/alerts.h"
@@ -67,22 +66,15 @@ QString AuthProvider::checkUserAccessToken() {
     return SessionStore::storedAccessToken();
 }
 
-bool AuthProvider::signOut(SignOutCause cause) {
-    LaunchAtStartup::disable();
-    const SessionStore::Removal removal = SessionStore::remove();
-    if (!removal.problems.isEmpty()) {
-        Failure::handle(QStringLiteral("AuthProvider::signOut"),
-                        removal.problems.join(QStringLiteral("; ")), Failure::Notice::None);
-        Utils::showDefaultAlert(removal.ended ? signOutLeftACopy : signOutNotCompleted);
-    }
-    // The user may try again; a session the service has ended goes from the screens anyway.
-    if (!removal.ended && cause == SignOutCause::UserRequest) return false;
+void AuthProvider::signOut(SignOutCause cause) {
+    emit signOutRequested(cause);
+}
 
+void AuthProvider::endSession(SignOutCause cause) {
     isAuthenticated = false;
     authResponse.reset();
     notifyListeners();
     emit signedOut(cause);
-    return true;
 }
 
 QCoro::Task<> AuthProvider::CallSingInApi(ModelAuthRequest request) {

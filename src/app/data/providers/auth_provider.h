@@ -43,13 +43,12 @@ class AuthProvider : public ChangeNotifier {
     void saveLocalDataInSharedPreferences(const ModelLocalAuthValues &values);
     // The access token for request headers, or "" without a session.
     QString checkUserAccessToken();
-    // Removes both stored copies and clears the holder, then says so with signedOut. Screens
-    // never navigate after it: the application root does, and puts the light theme back. A copy
-    // that cannot be removed is marked as ended through the other store, so the next start does not
-    // restore it, and the user is told. When neither store can be written, a sign-out the user
-    // asked for does not happen (false; the session stays); any other cause still clears the
-    // holder. Never throws.
-    bool signOut(SignOutCause cause = SignOutCause::UserRequest);
+    // Asks for the session to end (signOutRequested); the application root carries it out:
+    // the stored copies, start at login, the user's session object, the routes. A sign-out the
+    // user asked for that cannot remove the stored session does not happen, and the record stays.
+    void signOut(SignOutCause cause = SignOutCause::UserRequest);
+    // Forgets the record once the session has ended, and says so with signedOut.
+    void endSession(SignOutCause cause);
 
     // What the user is told when a sign-out could not remove every stored copy.
     static inline const QString signOutLeftACopy = QStringLiteral(
@@ -63,12 +62,10 @@ class AuthProvider : public ChangeNotifier {
     // a full device list opens the device manager for the address. Never throws.
     QCoro::Task<> CallSingInApi(ModelAuthRequest request);
 
-  private:
-    void withdrawPreferenceCopy();
-
   signals:
     // A new sign-in has been stored; a fresh session checker takes over from the account pages.
     void signedIn();
+    void signOutRequested(SignOutCause cause);
     void signedOut(SignOutCause cause);
     // The service refused the sign-in until the address is verified.
     void emailNotVerified();

@@ -247,7 +247,17 @@ QCoro::Task<> ClipListPage::fetchPage() {
     // one (the text the search field holds now) may fill the list.
     const quint64 fetch = ++m_latestFetch;
     try {
-        const APIDataResponse response = co_await callService(page, text);
+        // The first page may have been asked for while the session was being confirmed.
+        std::optional<APIDataResponse> ahead;
+        if (FirstPages *pages = m_session.firstPages(); pages && page == 0 && text.isEmpty())
+            ahead = co_await pages->take(m_section);
+        if (!self || fetch != m_latestFetch) co_return;
+        // Not a conditional expression: GCC 12 miscompiles a co_await in one of its arms.
+        APIDataResponse response;
+        if (ahead)
+            response = std::move(*ahead);
+        else
+            response = co_await callService(page, text);
         if (!self || fetch != m_latestFetch) co_return;
         if (response.isSuccess()) {
             const QList<ClipRef> received = APIService::clipsOf(response);
