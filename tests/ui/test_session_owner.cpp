@@ -191,6 +191,22 @@ TEST_F(SessionOwnerTest, TheFirstPagesGoOutBesideTheChecksAndAreNotAskedForAgain
     EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Select/Favorite")), 1);
 }
 
+// A first page still on its way when the list is shown is waited for, not asked for again.
+TEST_F(SessionOwnerTest, AFirstPageStillOnItsWayIsWaitedFor) {
+    const Json seeded = host.seed(Json{{"generateClips", 2}}, true);
+    host.storeSession(seeded);
+    ASSERT_EQ(host.service
+                  .dev("POST", QStringLiteral("/dev/fault"),
+                       Json{{"path", "/api/Clip/Select/List"}, {"kind", "delay"}, {"delayMs", 400}})
+                  .status,
+              200);
+    host.startChecker();
+    ASSERT_TRUE(host.waitForMainFrame());
+    ClipBoardProvider &clips = host.root->session()->clips();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clips.allClips().size() == 2; }, 10000));
+    EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Select/List")), 1);
+}
+
 TEST_F(SessionOwnerTest, ARefusedTokenAtStartEndsOnTheAccountPages) {
     const Json seeded = host.seed(Json::object(), true);
     userId = seeded["user"]["id"].get<qint64>();

@@ -10,33 +10,25 @@
 
 // The first page of both clip lists, asked for as soon as a stored session is restored, while
 // the session checker still waits for the service to confirm the session: when the main frame
-// shows, its lists find their first page here instead of asking and waiting again. The requests
-// are quiet (no notice, no sign-out): a page that did not come back whole is not kept, and the
-// list then asks as usual, with the usual notices. Nothing of it shows unless the session is
-// confirmed; otherwise it goes with the session checker.
+// shows, its lists wait for these answers instead of asking again. The requests are quiet (no
+// notice, no sign-out): a page that did not come back whole is nothing, and the list then asks as
+// usual, with the usual notices. Nothing of it shows unless the session is confirmed; otherwise
+// it goes with the session checker.
 class FirstPages : public QObject {
     Q_OBJECT
   public:
+    // A first page on its way, or come: nothing when it did not come back whole.
+    using Pending = QCoro::Task<std::optional<APIDataResponse>>;
+
     using QObject::QObject;
 
     // Asks for both first pages.
     void request();
-    // The first page of the list, waiting for it while it is on the way; nothing when it was
-    // not asked for, has been taken already or did not come back whole. Each page is taken once,
-    // and never before the event loop has turned.
-    QCoro::Task<std::optional<APIDataResponse>> take(ClipBoardProvider::Section section);
-
-  signals:
-    void arrived(ClipBoardProvider::Section section);
+    // The list's first page to wait for; nothing when it was not asked for or has been taken.
+    // Each page is taken once.
+    std::optional<Pending> take(ClipBoardProvider::Section section);
 
   private:
-    struct Page {
-        bool onTheWay = false;
-        std::optional<APIDataResponse> answer;
-    };
-    Page &page(ClipBoardProvider::Section section);
-    QCoro::Task<> ask(ClipBoardProvider::Section section);
-
-    Page m_all;
-    Page m_favourites;
+    std::optional<Pending> m_all;
+    std::optional<Pending> m_favourites;
 };

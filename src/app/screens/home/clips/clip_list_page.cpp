@@ -179,13 +179,13 @@ QString ClipListPage::sectionName() const {
 }
 
 void ClipListPage::start() {
-    // The first page is asked for at once; its answer replaces the collection emptied below,
-    // which cannot arrive before this step has run.
-    startDetached(fetchPage(), operationName());
+    // Emptied before the first page is asked for: the page may be here already (asked for while
+    // the session was being confirmed), and its answer must replace the collection.
     ClipBoardProvider &clips = m_session.clips();
     clips.setAllClipsDataToDefault();
     clips.clearAllClips();
     onStarted();
+    startDetached(fetchPage(), operationName());
     rebuild();
 }
 
@@ -248,9 +248,11 @@ QCoro::Task<> ClipListPage::fetchPage() {
     const quint64 fetch = ++m_latestFetch;
     try {
         // The first page may have been asked for while the session was being confirmed.
+        std::optional<FirstPages::Pending> pending;
+        if (page == 0 && text.isEmpty() && m_session.firstPages())
+            pending = m_session.firstPages()->take(m_section);
         std::optional<APIDataResponse> ahead;
-        if (FirstPages *pages = m_session.firstPages(); pages && page == 0 && text.isEmpty())
-            ahead = co_await pages->take(m_section);
+        if (pending) ahead = co_await std::move(*pending);
         if (!self || fetch != m_latestFetch) co_return;
         // Not a conditional expression: GCC 12 miscompiles a co_await in one of its arms.
         APIDataResponse response;
