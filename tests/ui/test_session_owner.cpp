@@ -167,8 +167,8 @@ TEST_F(SessionOwnerTest, TheDelayedSignOutEndsOnTheAccountPages) {
     expectSignedOutOnTheAccountPages();
 }
 
-// The lists' first pages travel beside the start's checks instead of after them, and the lists
-// show them without asking again.
+// The first page of the list the main frame opens on travels beside the start's checks instead
+// of after them, and the list shows it without asking again.
 TEST_F(SessionOwnerTest, TheFirstPagesGoOutBesideTheChecksAndAreNotAskedForAgain) {
     ASSERT_TRUE(signedInFrame());
     const Json requests = host.service.dev("GET", QStringLiteral("/dev/requests")).content();
@@ -182,7 +182,7 @@ TEST_F(SessionOwnerTest, TheFirstPagesGoOutBesideTheChecksAndAreNotAskedForAgain
     ASSERT_GE(tokenCheck, 0);
     EXPECT_LT(firstPage, tokenCheck) << "the first page waited for the token check";
     EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Select/List")), 1);
-    // The favourites list, when first shown, takes its page too.
+    // The favourites, not on the first frame, are asked for when first shown, and once.
     host.root->mainFrame()->selectEntry(1);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         ClipListPage *list = host.root->mainFrame()->clipSection()->currentList();
@@ -215,7 +215,7 @@ TEST_F(SessionOwnerTest, ARefusedTokenAtStartEndsOnTheAccountPages) {
     QSignalSpy signedOut(&auth(), &AuthProvider::signedOut);
     host.startChecker();
     expectSignedOutOnTheAccountPages();
-    // The first pages went out beside the checks and were dropped, quietly.
+    // The first page went out beside the checks and was dropped, quietly.
     EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Select/List")), 1);
     EXPECT_EQ(signedOut.count(), 1);
     EXPECT_EQ(openedConnections(), 0) << "no channel for a refused session";

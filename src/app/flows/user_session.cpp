@@ -31,8 +31,9 @@ UserSession::UserSession(AppHolders &app, QObject *parent)
 }
 
 void UserSession::adoptFirstPages(FirstPages *pages) {
-    if (!pages || m_firstPages) return;
-    pages->setParent(this);
+    // A page asked for at an earlier confirmation of this session is old by now.
+    delete m_firstPages.data();
+    if (pages) pages->setParent(this);
     m_firstPages = pages;
 }
 

@@ -40,8 +40,8 @@ class UserSession : public QObject {
     // The tray's "Paste New Clip".
     ClipCapture &trayCapture() { return m_trayCapture; }
 
-    // The first pages of the lists, asked for while the session was being confirmed; the session
-    // keeps them until the lists take them.
+    // The first page of the lists, asked for while the session was being confirmed; the session
+    // keeps the newest until the list takes it.
     void adoptFirstPages(FirstPages *pages);
     FirstPages *firstPages() const { return m_firstPages; }
 

@@ -206,11 +206,9 @@ QCoro::Task<APIDataResponse> APIService::getFavouritesClips(int nextPage, QStrin
                          Unauthorized::SignOutAndSplash));
 }
 
-QCoro::Task<std::optional<APIDataResponse>> APIService::firstPageAhead(bool favourites) {
+QCoro::Task<std::optional<APIDataResponse>> APIService::firstPageAhead() {
     Operation operation =
-        favourites ? clipList("getFavouritesClips", "/Clip/Select/Favorite", 0, QString(),
-                              Unauthorized::Silent)
-                   : clipList("getClips", "/Clip/Select/List", 0, QString(), Unauthorized::Silent);
+        clipList("getClips", "/Clip/Select/List", 0, QString(), Unauthorized::Silent);
     operation.connectivity = ConnectivityCheck::SilentWhenOffline;
     operation.quietWhenUnreachable = true;
     operation.otherStatus = OtherStatus::Silent;

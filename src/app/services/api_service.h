@@ -66,10 +66,9 @@ class APIService {
     // Ten clips of page nextPage (from 0) whose text contains search ("" for all).
     static QCoro::Task<APIDataResponse> getClips(int nextPage, QString search);
     static QCoro::Task<APIDataResponse> getFavouritesClips(int nextPage, QString search);
-    // The first page of all clips (or the favourites) without a search, asked for quietly before
-    // the session is confirmed: no notice, no reaction to a refusal. Nothing unless it came back
-    // whole.
-    static QCoro::Task<std::optional<APIDataResponse>> firstPageAhead(bool favourites);
+    // The first page of all clips without a search, asked for quietly before the session is
+    // confirmed: no notice, no reaction to a refusal. Nothing unless it came back whole.
+    static QCoro::Task<std::optional<APIDataResponse>> firstPageAhead();
     // The clips of a page's answer, in its order; none when it holds no list. Throws when a
     // record cannot be read.
     static QList<ClipRef> clipsOf(const APIDataResponse &response);
