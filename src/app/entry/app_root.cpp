@@ -170,11 +170,12 @@ void AppRoot::showChecker() {
     Navigator *routes = navigator();
     if (!routes) return;
     auto *checker =
-        new AuthChecker(m_holders->auth, m_splashDelay, [this](QWidget *parent, FirstPages *pages) {
-            UserSession &session = beginSession();
-            session.adoptFirstPages(pages);
-            return new ScreenNavigation(session, parent);
-        });
+        new AuthChecker(m_holders->auth, m_splashDelay,
+                        [this](QWidget *parent, std::optional<APIService::FirstPage> firstPage) {
+                            UserSession &session = beginSession();
+                            session.adoptFirstPage(std::move(firstPage));
+                            return new ScreenNavigation(session, parent);
+                        });
     m_checker = checker;
     connect(checker, &AuthChecker::mainFrameShown, this, [this] {
         if (!m_session) return;

@@ -5,7 +5,6 @@
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
 #include "entry/splash_screen.h"
-#include "flows/first_pages.h"
 #include "models/json_read_error.h"
 #include "services/api_service.h"
 #include "screens/home/screen_navigation.h"
@@ -43,18 +42,15 @@ void AuthChecker::bootstrap() {
     // being checked, the splash holds the pager back, however long the check takes.
     if (m_authProvider.isAuthenticated && m_splash) m_splash->holdPager(true);
     startDetached(callCheckUpdates(), QStringLiteral("callCheckUpdates"));
-    // Nothing waits for the lists' first pages but the main frame: they travel beside the checks
-    // and show only once the token is confirmed.
-    if (m_authProvider.isAuthenticated) {
-        m_firstPages = new FirstPages(this);
-        m_firstPages->request();
-    }
+    // Nothing waits for the list's first page but the main frame: it travels beside the checks
+    // and shows only once the token is confirmed.
+    if (m_authProvider.isAuthenticated) m_firstPage = APIService::firstPageAhead();
 }
 
 void AuthChecker::build() {
     if (m_authProvider.isAuthenticated && tokenVerified) {
         if (m_mainFrame) return;
-        ScreenNavigation *frame = m_makeMainFrame(this, m_firstPages);
+        ScreenNavigation *frame = m_makeMainFrame(this, std::exchange(m_firstPage, std::nullopt));
         m_mainFrame = frame;
         m_stack->addWidget(frame);
         m_stack->setCurrentWidget(frame);

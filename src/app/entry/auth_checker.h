@@ -2,6 +2,7 @@
 
 #include "entry/splash_screen.h"
 #include "models/rv_update.h"
+#include "services/api_service.h"
 
 #include <QPointer>
 #include <QStackedLayout>
@@ -9,9 +10,9 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class AuthProvider;
-class FirstPages;
 class ScreenNavigation;
 class SplashScreen;
 
@@ -23,8 +24,9 @@ class AuthChecker : public QWidget {
     Q_OBJECT
   public:
     // Makes the main frame once the token is confirmed; the root hands it the user's session,
-    // which takes the lists' first pages if they were asked for during the checks.
-    using MainFrameFactory = std::function<ScreenNavigation *(QWidget *parent, FirstPages *pages)>;
+    // which takes the first page of the list if it was asked for during the checks.
+    using MainFrameFactory = std::function<ScreenNavigation *(
+        QWidget *parent, std::optional<APIService::FirstPage> firstPage)>;
 
     // The stored session is restored into `auth`; the splash lasts `splashDelay` milliseconds.
     AuthChecker(AuthProvider &auth, int splashDelay, MainFrameFactory makeMainFrame,
@@ -59,8 +61,8 @@ class AuthChecker : public QWidget {
     QStackedLayout *m_stack = nullptr;
     QPointer<SplashScreen> m_splash;
     QPointer<ScreenNavigation> m_mainFrame;
-    // Asked for once a stored session is restored; they go with the checker unless a main frame
-    // takes them.
-    QPointer<FirstPages> m_firstPages;
+    // Asked for once a stored session is restored; it goes with the checker unless a main frame
+    // takes it.
+    std::optional<APIService::FirstPage> m_firstPage;
     bool m_settled = false;
 };

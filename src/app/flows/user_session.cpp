@@ -30,13 +30,6 @@ UserSession::UserSession(AppHolders &app, QObject *parent)
     });
 }
 
-void UserSession::adoptFirstPages(FirstPages *pages) {
-    // A page asked for at an earlier confirmation of this session is old by now.
-    delete m_firstPages.data();
-    if (pages) pages->setParent(this);
-    m_firstPages = pages;
-}
-
 void UserSession::openChannel() {
     m_channel.connectSocket();
     if (SocketIoClient *socket = m_channel.socket())

@@ -6,13 +6,15 @@
 #include "data/providers/counter_provider.h"
 #include "data/providers/selection_provider.h"
 #include "flows/clip_capture.h"
-#include "flows/first_pages.h"
 #include "platform/clipboard_watcher.h"
+#include "services/api_service.h"
 #include "services/clip_outbox.h"
 #include "services/socket_service.h"
 
 #include <QObject>
-#include <QPointer>
+
+#include <optional>
+#include <utility>
 
 // What exists only while a user is signed in: the clip lists, the clip shown in the editor, the
 // selection, the click tally, the real-time channel, the copies waiting for the service and the
@@ -40,10 +42,14 @@ class UserSession : public QObject {
     // The tray's "Paste New Clip".
     ClipCapture &trayCapture() { return m_trayCapture; }
 
-    // The first page of the lists, asked for while the session was being confirmed; the session
-    // keeps the newest until the list takes it.
-    void adoptFirstPages(FirstPages *pages);
-    FirstPages *firstPages() const { return m_firstPages; }
+    // The first page of all clips, asked for while the session was being confirmed; the list
+    // takes it once. A later confirmation's page (or none) replaces an earlier one, old by then.
+    void adoptFirstPage(std::optional<APIService::FirstPage> page) {
+        m_firstPage = std::move(page);
+    }
+    std::optional<APIService::FirstPage> takeFirstPage() {
+        return std::exchange(m_firstPage, std::nullopt);
+    }
 
     // Opens the real-time channel (the main frame is shown); again, it registers the user anew.
     void openChannel();
@@ -65,5 +71,5 @@ class UserSession : public QObject {
     ClipCapture m_capture;
     ClipCapture m_trayCapture;
     ClipboardWatcher m_watcher;
-    QPointer<FirstPages> m_firstPages;
+    std::optional<APIService::FirstPage> m_firstPage;
 };

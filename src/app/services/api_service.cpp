@@ -206,7 +206,7 @@ QCoro::Task<APIDataResponse> APIService::getFavouritesClips(int nextPage, QStrin
                          Unauthorized::SignOutAndSplash));
 }
 
-QCoro::Task<std::optional<APIDataResponse>> APIService::firstPageAhead() {
+APIService::FirstPage APIService::firstPageAhead() {
     Operation operation =
         clipList("getClips", "/Clip/Select/List", 0, QString(), Unauthorized::Silent);
     operation.connectivity = ConnectivityCheck::SilentWhenOffline;

@@ -66,9 +66,12 @@ class APIService {
     // Ten clips of page nextPage (from 0) whose text contains search ("" for all).
     static QCoro::Task<APIDataResponse> getClips(int nextPage, QString search);
     static QCoro::Task<APIDataResponse> getFavouritesClips(int nextPage, QString search);
-    // The first page of all clips without a search, asked for quietly before the session is
-    // confirmed: no notice, no reaction to a refusal. Nothing unless it came back whole.
-    static QCoro::Task<std::optional<APIDataResponse>> firstPageAhead();
+    // The first page of all clips without a search, asked for quietly while the session is being
+    // confirmed, so that the main frame's list finds it on its way instead of asking after the
+    // checks: no notice, no fault report, no reaction to a refusal. Nothing unless it came back
+    // whole (the list then asks as usual, with the usual notices).
+    using FirstPage = QCoro::Task<std::optional<APIDataResponse>>;
+    static FirstPage firstPageAhead();
     // The clips of a page's answer, in its order; none when it holds no list. Throws when a
     // record cannot be read.
     static QList<ClipRef> clipsOf(const APIDataResponse &response);

@@ -47,8 +47,6 @@ struct Removal {
     // No copy can sign the user in at the next start: both are gone, or the one left behind is
     // marked as ended by the other.
     bool ended = true;
-    // Both copies are gone.
-    bool complete() const { return problems.isEmpty(); }
     // What could not be written, for the fault report (no stored value in it).
     QStringList problems;
 };

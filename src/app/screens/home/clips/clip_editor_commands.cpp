@@ -12,9 +12,9 @@
 #include "platform/clipboard_watcher.h"
 #include "screens/home/clips/clip_confirm_prompt.h"
 #include "services/api_service.h"
+#include "services/clip_outbox.h"
 #include "services/last_pasted_text.h"
 #include "utils/alerts.h"
-#include "utils/device_string.h"
 #include "widgets/custom_action_dialog.h"
 #include "widgets/prompt_dialogs.h"
 #include "widgets/rv_loader.h"
@@ -128,14 +128,8 @@ ModelClipDetails ClipEditorCommands::_fillClipObj() {
     m_titleBuffer->clear();
 
     if (m_mode == Mode::Add) {
-        const ModelUserDetails &user = signedInUser(m_session);
-        ModelClipDetails clip;
-        clip.userId = user.id;
-        clip.userEmail = user.email;
-        clip.deviceId = Utils::getDeviceString();
-        clip.contentType = QStringLiteral("text");
-        clip.content = content;
-        clip.deviceOS = QStringLiteral("Windows");
+        // A new note goes up as a copy of this PC does, with the editor's own marks.
+        ModelClipDetails clip = ClipOutbox::copiedClip(signedInUser(m_session), content);
         clip.isEncrypted = m_locked;
         clip.isFavourite = m_favourite;
         return clip;

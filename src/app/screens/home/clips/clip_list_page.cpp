@@ -248,9 +248,9 @@ QCoro::Task<> ClipListPage::fetchPage() {
     const quint64 fetch = ++m_latestFetch;
     try {
         // The first page may have been asked for while the session was being confirmed.
-        std::optional<FirstPages::Pending> pending;
-        if (page == 0 && text.isEmpty() && m_session.firstPages())
-            pending = m_session.firstPages()->take(m_section);
+        std::optional<APIService::FirstPage> pending;
+        if (m_section == ClipBoardProvider::Section::All && page == 0 && text.isEmpty())
+            pending = m_session.takeFirstPage();
         std::optional<APIDataResponse> ahead;
         if (pending) ahead = co_await std::move(*pending);
         if (!self || fetch != m_latestFetch) co_return;
