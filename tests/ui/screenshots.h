@@ -2,6 +2,7 @@
 // Where the UI tests put their screenshots (<build>/screenshots), and the theme they are taken in.
 #include "data/providers/theme_provider.h"
 #include "utils/styles.h"
+#include "widgets/window_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,10 +14,9 @@ inline QString screenshotPath(const QString &name) {
     return dir + QLatin1Char('/') + name;
 }
 
-// The theme holder and the application's palette and style sheet, in the given mode.
+// The theme holder and the application's palette and window style, in the given mode.
 inline void applyTheme(ThemeProvider &theme, bool dark) {
     if (theme.isDark() != dark) theme.toggleThemeMode();
     const ThemeData &data = dark ? Styles::darkTheme() : Styles::lightTheme();
-    QApplication::setPalette(data.palette);
-    qApp->setStyleSheet(data.styleSheet);
+    WindowStyle::apply(data);
 }

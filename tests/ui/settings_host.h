@@ -21,6 +21,7 @@
 #include "utils/styles.h"
 #include "widgets/menu_rows.h"
 #include "widgets/toast_bar.h"
+#include "widgets/window_style.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,8 +34,7 @@ using Json = nlohmann::ordered_json;
 // What the root does on every build: the holder's theme for the whole window.
 inline void applyThemeToApplication() {
     const ThemeData &theme = Styles::currentTheme();
-    QApplication::setPalette(theme.palette);
-    qApp->setStyleSheet(theme.styleSheet);
+    WindowStyle::apply(theme);
 }
 
 // Where start at login is registered for the tests' program.

@@ -15,8 +15,7 @@
 
 namespace {
 void applyLightTheme() {
-    QApplication::setPalette(Styles::lightTheme().palette);
-    qApp->setStyleSheet(Styles::lightTheme().styleSheet);
+    WindowStyle::apply(Styles::lightTheme());
 }
 } // namespace
 

@@ -16,10 +16,14 @@
 #include "utils/validators.h"
 #include "widgets/busy_button.h"
 #include "widgets/text_form_field.h"
+#include "widgets/window_style.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QToolTip>
 
 #include <vector>
 
@@ -298,5 +302,46 @@ TEST(ThemeTest, TheWindowTakesTheThemeColoursAndTextStyles) {
     EXPECT_EQ(dark.bodySmall.color, QColor(Qt::black));
     EXPECT_EQ(dark.chipColor, QColor(0x23, 0x2D, 0x36));
     EXPECT_TRUE(Styles::buttonStyle().contains(QStringLiteral("#7ACB00")));
-    EXPECT_TRUE(light.styleSheet.contains(QStringLiteral("rvField")));
+    EXPECT_NE(light.scrollHandleColor, dark.scrollHandleColor);
+}
+
+// The window's shared look is a style, not a program-wide style sheet: thin vertical scroll bars
+// without arrows whose handle follows the page, and tooltips in the theme's colours.
+TEST(ThemeTest, TheWindowStyleDrawsThinScrollBarsAndThemedTooltips) {
+    WindowStyle::apply(Styles::darkTheme());
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
+              Styles::darkTheme().scaffoldBackgroundColor);
+
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 300);
+    bar.setPageStep(100);
+    bar.resize(bar.sizeHint().width(), 400);
+    EXPECT_EQ(bar.sizeHint().width(), 8);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.pageStep = bar.pageStep();
+    option.rect = bar.rect();
+    QStyle *style = bar.style();
+    for (const int position : {0, 150, 300}) {
+        option.sliderPosition = position;
+        const QRect handle =
+            style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+        // A page of a hundred in four hundred: a quarter of the bar, moving from top to bottom.
+        EXPECT_EQ(handle.height(), 100) << position;
+        EXPECT_EQ(handle.top(), position) << position;
+        EXPECT_EQ(style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, handle.center(), &bar),
+                  QStyle::SC_ScrollBarSlider)
+            << position;
+    }
+    EXPECT_TRUE(
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, &bar)
+            .isEmpty());
+    // Horizontal bars keep the platform's look.
+    QScrollBar across(Qt::Horizontal);
+    EXPECT_NE(across.sizeHint().height(), 8);
+    WindowStyle::apply(Styles::lightTheme());
 }

@@ -15,6 +15,7 @@
 #include "utils/alerts.h"
 #include "widgets/busy_button.h"
 #include "widgets/toast_bar.h"
+#include "widgets/window_style.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -45,8 +46,7 @@ MyApp::~MyApp() = default;
 void MyApp::build() {
     ThemeProvider &theme = m_app.theme;
     theme.applyTheme();
-    QApplication::setPalette(theme.themeData->palette);
-    qApp->setStyleSheet(theme.themeData->styleSheet);
+    WindowStyle::apply(*theme.themeData);
 }
 
 QCoro::Task<> MyApp::initSystemTray() {

@@ -39,29 +39,6 @@ TextStyle style(const QColor &color, int size, QFont::Weight weight = QFont::Nor
     return TextStyle{color, size, weight, QStringLiteral("Roboto")};
 }
 
-// The rules every screen shares. Screens style their own widgets further; these only give the
-// window its colours, scroll bars and tooltips, and the look of the shared fields by property.
-QString windowStyleSheet(const ThemeData &theme) {
-    const QString text = theme.bodyMedium.color.name();
-    const QString background = theme.scaffoldBackgroundColor.name();
-    const QString handle = theme.dark ? QStringLiteral("#3A4752") : QStringLiteral("#CFCFCF");
-    return QStringLiteral(
-               "QToolTip { color: %1; background: %2; border: 0; padding: 4px; }"
-               "QScrollArea, QScrollArea > QWidget > QWidget#scrollContent { background: "
-               "transparent; border: 0; }"
-               "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-               "QScrollBar::handle:vertical { background: %3; border-radius: 4px; "
-               "min-height: 24px; }"
-               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
-               "QLineEdit[rvField=\"true\"] { background: #EEEEEE; color: black; border: 2px "
-               "solid transparent; border-radius: 5px; padding: 0 10px; "
-               "selection-background-color: #7ACB00; font-family: \"Poppins\"; font-size: 11px; }"
-               "QLineEdit[rvField=\"true\"]:focus { border: 2px solid #7ACB00; }"
-               "QLineEdit[rvField=\"true\"]:disabled { color: #666666; }")
-        .arg(text, background, handle);
-}
-
 ThemeData makeTheme(bool dark) {
     ThemeData theme;
     theme.name = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -111,11 +88,11 @@ ThemeData makeTheme(bool dark) {
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Link, Styles::accentGreen);
     p.setColor(QPalette::PlaceholderText, dark ? QColor(0x8A, 0x8C, 0x96) : Styles::hintGrey);
-    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipBase, theme.scaffoldBackgroundColor);
     p.setColor(QPalette::ToolTipText, text);
     p.setColor(QPalette::Disabled, QPalette::Text, Styles::secondaryGrey);
     p.setColor(QPalette::Disabled, QPalette::WindowText, Styles::secondaryGrey);
-    theme.styleSheet = windowStyleSheet(theme);
+    theme.scrollHandleColor = dark ? QColor(0x3A, 0x47, 0x52) : QColor(0xCF, 0xCF, 0xCF);
     return theme;
 }
 } // namespace

@@ -21,13 +21,13 @@ struct TextStyle {
     QString css() const;
 };
 
-// A theme: the palette and style sheet applied to the whole window, plus the named colours and
-// text styles the screens paint with.
+// A theme: the palette applied to the whole window (tooltips included) and the colour of its
+// scroll bars' handles, plus the named colours and text styles the screens paint with.
 struct ThemeData {
     QString name;
     bool dark = false;
     QPalette palette;
-    QString styleSheet;
+    QColor scrollHandleColor;
 
     QColor primaryColor;
     QColor scaffoldBackgroundColor;

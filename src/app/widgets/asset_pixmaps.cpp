@@ -2,7 +2,12 @@
 
 #include "core/assets.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+
+qreal screenPixelRatio() {
+    return qApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
 
 QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio) {
     QPixmap source = Assets::pixmap(assetPath);

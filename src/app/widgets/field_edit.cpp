@@ -18,7 +18,13 @@ QLabel *FieldEdit::makeErrorLabel(QWidget *parent) {
 
 QLineEdit *FieldEdit::make(const QString &hintText, bool obscure, QWidget *parent) {
     auto *edit = new QLineEdit(parent);
-    edit->setProperty("rvField", true);
+    // The shared field look is the field's own sheet: a program-wide one would take every widget
+    // through the style sheet engine.
+    edit->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #EEEEEE; color: black; border: 2px solid transparent; "
+        "border-radius: 5px; padding: 0 10px; selection-background-color: #7ACB00; }"
+        "QLineEdit:focus { border: 2px solid #7ACB00; }"
+        "QLineEdit:disabled { color: #666666; }"));
     edit->setPlaceholderText(hintText);
     edit->setFixedHeight(height);
     edit->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
