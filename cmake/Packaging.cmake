@@ -27,7 +27,7 @@ endforeach()
 add_custom_target(relavo_package_icons ALL DEPENDS ${icon_outputs})
 
 install(TARGETS Relavo RUNTIME DESTINATION ${RELAVO_PACKAGE_ROOT} COMPONENT relavo)
-install(TARGETS app LIBRARY DESTINATION ${RELAVO_PACKAGE_ROOT}/data COMPONENT relavo)
+install(TARGETS ${RELAVO_PROGRAM_LIBRARY} LIBRARY DESTINATION ${RELAVO_PACKAGE_ROOT}/data COMPONENT relavo)
 install(DIRECTORY ${RELAVO_DATA_DIR}/assets DESTINATION ${RELAVO_PACKAGE_ROOT}/data
   COMPONENT relavo)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/relavo.sh DESTINATION bin RENAME relavo
