@@ -88,5 +88,8 @@ int main(int argc, char **argv) {
     bench::printAgainst("a bare Qt window with a line of text", ourFigures, bareFigures);
     bench::printAgainst("the same window with no text, which reads no font", ourFigures,
                         emptyFigures);
+    bench::printBreakdown(bench::medianFootprint(ourFigures.idle).parts,
+                          bench::medianFootprint(ourFigures.idleSignedOut).parts,
+                          bench::medianFootprint(bareFigures.idle).parts);
     return 0;
 }

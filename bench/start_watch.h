@@ -3,6 +3,7 @@
 // on the display itself, a process's resident footprint read from /proc, and the measurement of
 // one program's start and rest.
 #include "bench_common.h"
+#include "memory_breakdown.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -12,6 +13,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -66,6 +69,7 @@ class MapWatch {
 struct Footprint {
     double rssMiB = 0;
     double pssMiB = 0;
+    Breakdown parts;
 };
 
 inline Footprint footprintOf(qint64 pid) {
@@ -78,6 +82,7 @@ inline Footprint footprintOf(qint64 pid) {
         if (line.startsWith("Rss:")) footprint.rssMiB = mib;
         if (line.startsWith("Pss:")) footprint.pssMiB = mib;
     }
+    footprint.parts = breakdownOf(pid);
     return footprint;
 }
 
@@ -92,7 +97,13 @@ inline Footprint medianFootprint(const std::vector<Footprint> &runs) {
         rss.push_back(run.rssMiB);
         pss.push_back(run.pssMiB);
     }
-    return {median(rss), median(pss)};
+    // The parts of the run whose resident size is nearest the median.
+    const double middle = median(rss);
+    const auto nearest =
+        std::min_element(runs.begin(), runs.end(), [middle](const auto &a, const auto &b) {
+            return std::abs(a.rssMiB - middle) < std::abs(b.rssMiB - middle);
+        });
+    return {middle, median(pss), nearest == runs.end() ? Breakdown{} : nearest->parts};
 }
 
 // One way of starting a program: its command and environment, how to end it, and which process

@@ -97,28 +97,8 @@ ClipListPage::ClipListPage(UserSession &session, ClipBoardProvider::Section sect
     }
     m_list = new ClipListView(m_model, m_body);
     connect(m_list, &ClipListView::clipOpened, this, &ClipListPage::openClip);
-    m_empty = new QWidget(m_body);
-    {
-        auto *emptyLayout = new QVBoxLayout(m_empty);
-        emptyLayout->addStretch(1);
-        auto *symbol = new QLabel(m_empty);
-        symbol->setAlignment(Qt::AlignCenter);
-        symbol->setPixmap(
-            tintedPixmap(QStringLiteral("assets/images/noClips.png"), QSize(120, 120), emptyGrey));
-        emptyLayout->addWidget(symbol);
-        auto *text = new QLabel(QStringLiteral("No clips found!"), m_empty);
-        text->setAlignment(Qt::AlignCenter);
-        QFont font = text->font();
-        font.setPointSize(18);
-        font.setBold(true);
-        text->setFont(font);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(emptyGrey.name()));
-        emptyLayout->addWidget(text);
-        emptyLayout->addStretch(1);
-    }
     m_body->addWidget(m_spinner);
     m_body->addWidget(m_list);
-    m_body->addWidget(m_empty);
     layout->addWidget(m_body, 1);
 
     m_refresh = new QToolButton(this);
@@ -215,8 +195,33 @@ void ClipListPage::rebuild() {
     else if (!clips.clips(m_section).isEmpty())
         m_body->setCurrentWidget(m_list);
     else
-        m_body->setCurrentWidget(m_empty);
+        m_body->setCurrentWidget(emptyState());
     m_rebuilding = false;
+}
+
+QWidget *ClipListPage::emptyState() {
+    // Made when first shown: most lists are never empty, and its bold text is a face of its own
+    // to read.
+    if (m_empty) return m_empty;
+    m_empty = new QWidget(m_body);
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->addStretch(1);
+    auto *symbol = new QLabel(m_empty);
+    symbol->setAlignment(Qt::AlignCenter);
+    symbol->setPixmap(
+        tintedPixmap(QStringLiteral("assets/images/noClips.png"), QSize(120, 120), emptyGrey));
+    emptyLayout->addWidget(symbol);
+    auto *text = new QLabel(QStringLiteral("No clips found!"), m_empty);
+    text->setAlignment(Qt::AlignCenter);
+    QFont font = text->font();
+    font.setPointSize(18);
+    font.setBold(true);
+    text->setFont(font);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(emptyGrey.name()));
+    emptyLayout->addWidget(text);
+    emptyLayout->addStretch(1);
+    m_body->addWidget(m_empty);
+    return m_empty;
 }
 
 void ClipListPage::rebuildChrome() {

@@ -86,6 +86,7 @@ class ClipListPage : public QWidget {
     void onExpand();
     void placeRefreshButton();
     void rebuildChrome();
+    QWidget *emptyState();
     // Asks for more while the loaded tiles do not fill the view (a tall window), since a list
     // that cannot scroll never reaches its end.
     void fillView();
