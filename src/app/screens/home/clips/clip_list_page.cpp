@@ -190,7 +190,8 @@ void ClipListPage::rebuild() {
     const bool loadingRow = isLoadingMore && m_model->clipCount() > 0;
     if (m_model->rowCount() != m_model->clipCount() + (loadingRow ? 1 : 0))
         keepingPosition(m_list, [&] { m_model->setLoadingMore(loadingRow); });
-    if (isLoading && !isNextPage)
+    // Until a first page has been asked for, the list is not known to be empty.
+    if ((isLoading && !isNextPage) || !m_pageAskedFor)
         m_body->setCurrentWidget(m_spinner);
     else if (!clips.clips(m_section).isEmpty())
         m_body->setCurrentWidget(m_list);
@@ -242,6 +243,7 @@ void ClipListPage::rebuildChrome() {
 QCoro::Task<> ClipListPage::fetchPage() {
     QPointer<ClipListPage> self = this;
     isLoading = true;
+    m_pageAskedFor = true;
     rebuild();
     const QString text = m_search->text();
     const int page = pageCounter;

@@ -102,6 +102,7 @@ class ClipListPage : public QWidget {
     ClipListView *m_list = nullptr;
     QWidget *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
+    bool m_pageAskedFor = false;
     QToolButton *m_refresh = nullptr;
     int m_lastScrollValue = 0;
     // Whether the last answer was a full page: only then may more be asked for unasked.
