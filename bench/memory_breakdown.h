@@ -41,16 +41,16 @@ inline Breakdown breakdownOf(qint64 pid) {
     if (!smaps.open(QIODevice::ReadOnly)) return breakdown;
     QString mapping;
     for (const QByteArray &line : smaps.readAll().split('\n')) {
-        const int colon = line.indexOf(':');
-        // A mapping's first line: "start-end perms offset device inode [name]".
-        if (colon < 0 || line.indexOf('-') < colon) {
+        // A mapping's first line: "start-end perms offset device inode [name]"; the lines after
+        // it are "Field: value kB".
+        const int dash = line.indexOf('-');
+        if (dash > 0 && dash < line.indexOf(' ')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() >= 5)
-                mapping = fields.size() > 5 ? QString::fromUtf8(fields[5]) : QString();
+            mapping = fields.size() > 5 ? QString::fromUtf8(fields[5]) : QString();
             continue;
         }
         if (!line.startsWith("Rss:")) continue;
-        const double kib = line.mid(colon + 1).trimmed().split(' ').value(0).toDouble();
+        const double kib = line.mid(4).trimmed().split(' ').value(0).toDouble();
         breakdown.byKindKiB[kindOfMapping(mapping)] += kib;
         if (!mapping.isEmpty() && !mapping.startsWith(u'[')) breakdown.byFileKiB[mapping] += kib;
     }
