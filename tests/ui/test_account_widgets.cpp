@@ -14,6 +14,7 @@
 #include "utils/styles.h"
 #include "utils/text_animator.h"
 #include "utils/validators.h"
+#include "widgets/asset_pixmaps.h"
 #include "widgets/busy_button.h"
 #include "widgets/text_form_field.h"
 #include "widgets/window_style.h"
@@ -303,6 +304,25 @@ TEST(ThemeTest, TheWindowTakesTheThemeColoursAndTextStyles) {
     EXPECT_EQ(dark.chipColor, QColor(0x23, 0x2D, 0x36));
     EXPECT_TRUE(Styles::buttonStyle().contains(QStringLiteral("#7ACB00")));
     EXPECT_NE(light.scrollHandleColor, dark.scrollHandleColor);
+}
+
+// Pictures come from the assets beside the library, at the pixel ratio they are asked for and
+// by default at the screens' own: never at a fixed double size that every paint scales down.
+TEST(AssetPictureTest, APictureIsReadAtTheRatioOfTheScreensShowingIt) {
+    const QString picture = QStringLiteral("assets/images/sectionFirst.png");
+    const struct {
+        qreal ratio;
+        QSize pixels;
+    } cases[] = {{screenPixelRatio(), QSize(180, 180) * screenPixelRatio()},
+                 {1.0, QSize(180, 180)},
+                 {2.0, QSize(360, 360)}};
+    for (const auto &[ratio, pixels] : cases) {
+        const QPixmap pixmap = assetPixmap(picture, QSize(180, 180), ratio);
+        ASSERT_FALSE(pixmap.isNull()) << ratio;
+        EXPECT_EQ(pixmap.size(), pixels) << ratio;
+        EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+    }
+    EXPECT_EQ(screenPixelRatio(), qGuiApp->devicePixelRatio());
 }
 
 // The window's shared look is a style, not a program-wide style sheet: thin vertical scroll bars

@@ -75,6 +75,7 @@ ScreenLeftSidePanel::ScreenLeftSidePanel(QWidget *parent) : QWidget(parent) {
                                       QString::fromUtf8(welcomePages[i].text),
                                       QString::fromUtf8(welcomePages[i].picture)));
     layout->addWidget(m_pager, 0);
+    showPicture(m_current);
     m_dots = new Dots(this, this);
     layout->addWidget(m_dots, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -121,7 +122,8 @@ QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const Q
     }
     auto *image = new QLabel(page);
     image->setObjectName(QStringLiteral("welcomePicture"));
-    image->setPixmap(assetPixmap(picture, QSize(180, 180)));
+    // The picture itself comes when its page is first shown (showPicture).
+    image->setProperty("picture", picture);
     image->setAlignment(Qt::AlignCenter);
     image->setMinimumSize(2 * arrowSlot, 180);
     row->addStretch(1);
@@ -162,8 +164,17 @@ void ScreenLeftSidePanel::nextPage() {
 
 void ScreenLeftSidePanel::onPageChanged(int index) {
     m_current = index;
+    showPicture(index);
     m_pager->animateToPage(index);
     rebuild();
+}
+
+void ScreenLeftSidePanel::showPicture(int page) {
+    // Pictures are read for the pages the user goes to, not for all four at once.
+    QWidget *p = m_pager->page(page);
+    auto *image = p ? p->findChild<QLabel *>(QStringLiteral("welcomePicture")) : nullptr;
+    if (!image || !image->pixmap().isNull()) return;
+    image->setPixmap(assetPixmap(image->property("picture").toString(), QSize(180, 180)));
 }
 
 void ScreenLeftSidePanel::rebuild() {

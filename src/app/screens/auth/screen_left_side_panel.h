@@ -37,6 +37,7 @@ class ScreenLeftSidePanel : public QWidget {
     QWidget *buildPage(int index, const QString &title, const QString &text,
                        const QString &picture);
     void onPageChanged(int index);
+    void showPicture(int page);
     void rebuild();
 
     PageStrip *m_pager = nullptr;
