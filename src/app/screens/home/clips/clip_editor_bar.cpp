@@ -1,7 +1,7 @@
 #include "screens/home/clips/clip_editor_bar.h"
 
-#include "core/assets.h"
 #include "utils/styles.h"
+#include "widgets/asset_pixmaps.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -10,9 +10,11 @@
 #include <QVariant>
 
 namespace {
+// The bar's pictures are drawn at 20 points: made at that size, not kept whole and scaled at
+// every paint.
 QIcon pictureIcon(const QString &picture) {
-    return QIcon(
-        Assets::pixmap(QStringLiteral("assets/images/") + picture + QStringLiteral(".png")));
+    return QIcon(assetPixmap(QStringLiteral("assets/images/") + picture + QStringLiteral(".png"),
+                             QSize(20, 20)));
 }
 } // namespace
 

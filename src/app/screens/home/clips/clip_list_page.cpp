@@ -1,6 +1,5 @@
 #include "screens/home/clips/clip_list_page.h"
 
-#include "core/assets.h"
 #include "core/logging.h"
 #include "core/task_helpers.h"
 #include "data/providers/clip_editor_provider.h"
@@ -105,7 +104,8 @@ ClipListPage::ClipListPage(UserSession &session, ClipBoardProvider::Section sect
     m_refresh->setToolTip(QStringLiteral("Refresh (F5)"));
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     m_refresh->setAccessibleDescription(QStringLiteral("Loads the list again from the start"));
-    m_refresh->setIcon(QIcon(Assets::pixmap(QStringLiteral("assets/images/IconRefresh.png"))));
+    m_refresh->setIcon(
+        QIcon(assetPixmap(QStringLiteral("assets/images/IconRefresh.png"), QSize(28, 28))));
     m_refresh->setIconSize(QSize(28, 28));
     m_refresh->setFixedSize(refreshSide, refreshSide);
     m_refresh->setCursor(Qt::PointingHandCursor);
