@@ -10,11 +10,13 @@
 #include <QVariant>
 
 namespace {
-// The bar's pictures are drawn at 20 points: made at that size, not kept whole and scaled at
-// every paint.
-QIcon pictureIcon(const QString &picture) {
-    return QIcon(assetPixmap(QStringLiteral("assets/images/") + picture + QStringLiteral(".png"),
-                             QSize(20, 20)));
+constexpr QSize newClipIcon(20, 20);
+constexpr QSize menuItemIcon(22, 22);
+
+// A picture made at the size the bar draws it, not kept whole and scaled at every paint.
+QIcon pictureIcon(const QString &picture, QSize size) {
+    return QIcon(
+        assetPixmap(QStringLiteral("assets/images/") + picture + QStringLiteral(".png"), size));
 }
 } // namespace
 
@@ -26,8 +28,8 @@ ClipEditorBar::ClipEditorBar(QWidget *parent) : QFrame(parent) {
     barLayout->setSpacing(6);
     m_newClip = new QToolButton(this);
     m_newClip->setAutoRaise(true);
-    m_newClip->setIcon(pictureIcon(QStringLiteral("edit")));
-    m_newClip->setIconSize(QSize(20, 20));
+    m_newClip->setIcon(pictureIcon(QStringLiteral("edit"), newClipIcon));
+    m_newClip->setIconSize(newClipIcon);
     m_newClip->setToolTip(QStringLiteral("New Clip (Ctrl+N)"));
     m_newClip->setAccessibleName(QStringLiteral("New Clip"));
     m_newClip->setAccessibleDescription(QStringLiteral("Starts an empty note"));
@@ -60,7 +62,7 @@ QToolButton *ClipEditorBar::buildMenuItem(const QString &tooltip, const QString 
                                           void (ClipEditorBar::*clicked)()) {
     auto *item = new QToolButton(this);
     item->setAutoRaise(true);
-    item->setIconSize(QSize(22, 22));
+    item->setIconSize(menuItemIcon);
     item->setStyleSheet(QStringLiteral("QToolButton { padding: 4px; }"));
     item->setCursor(Qt::PointingHandCursor);
     setMenuItem(item, tooltip, picture);
@@ -76,7 +78,7 @@ void ClipEditorBar::setMenuItem(QToolButton *item, const QString &tooltip, const
                          ? tooltip
                          : tooltip.trimmed() + QStringLiteral(" (") + keys + QStringLiteral(")"));
     if (item->property("picture").toString() != picture) {
-        item->setIcon(pictureIcon(picture));
+        item->setIcon(pictureIcon(picture, menuItemIcon));
         item->setProperty("picture", picture);
     }
 }
