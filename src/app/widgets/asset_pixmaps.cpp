@@ -6,7 +6,7 @@
 #include <QPainter>
 
 qreal screenPixelRatio() {
-    return qApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
 QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio) {

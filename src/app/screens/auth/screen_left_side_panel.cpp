@@ -72,8 +72,7 @@ ScreenLeftSidePanel::ScreenLeftSidePanel(QWidget *parent) : QWidget(parent) {
     m_pager->setMinimumHeight(360);
     for (int i = 0; i < pageCount; ++i)
         m_pager->setPage(i, buildPage(i, QString::fromUtf8(welcomePages[i].title),
-                                      QString::fromUtf8(welcomePages[i].text),
-                                      QString::fromUtf8(welcomePages[i].picture)));
+                                      QString::fromUtf8(welcomePages[i].text)));
     layout->addWidget(m_pager, 0);
     showPicture(m_current);
     m_dots = new Dots(this, this);
@@ -82,8 +81,7 @@ ScreenLeftSidePanel::ScreenLeftSidePanel(QWidget *parent) : QWidget(parent) {
     rebuild();
 }
 
-QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const QString &text,
-                                        const QString &picture) {
+QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const QString &text) {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("welcomePage%1").arg(index));
     auto *column = new QVBoxLayout(page);
@@ -123,7 +121,6 @@ QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const Q
     auto *image = new QLabel(page);
     image->setObjectName(QStringLiteral("welcomePicture"));
     // The picture itself comes when its page is first shown (showPicture).
-    image->setProperty("picture", picture);
     image->setAlignment(Qt::AlignCenter);
     image->setMinimumSize(2 * arrowSlot, 180);
     row->addStretch(1);
@@ -174,7 +171,7 @@ void ScreenLeftSidePanel::showPicture(int page) {
     QWidget *p = m_pager->page(page);
     auto *image = p ? p->findChild<QLabel *>(QStringLiteral("welcomePicture")) : nullptr;
     if (!image || !image->pixmap().isNull()) return;
-    image->setPixmap(assetPixmap(image->property("picture").toString(), QSize(180, 180)));
+    image->setPixmap(assetPixmap(QString::fromUtf8(welcomePages[page].picture), QSize(180, 180)));
 }
 
 void ScreenLeftSidePanel::rebuild() {

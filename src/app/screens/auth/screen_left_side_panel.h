@@ -34,8 +34,7 @@ class ScreenLeftSidePanel : public QWidget {
     void paintEvent(QPaintEvent *event) override;
 
   private:
-    QWidget *buildPage(int index, const QString &title, const QString &text,
-                       const QString &picture);
+    QWidget *buildPage(int index, const QString &title, const QString &text);
     void onPageChanged(int index);
     void showPicture(int page);
     void rebuild();
