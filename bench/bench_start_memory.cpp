@@ -8,7 +8,8 @@
 //   of a seeded account, the stand-in service on the program's ports) and signed out.
 // Medians of ten starts and of three idle runs. The same window with no text (bare_qt_start
 // --empty), which never reads a font, is measured beside them as a second, lower floor. Run it
-// under a virtual X display (make bench does).
+// under a virtual X display (make bench does). BENCH_ONLY=start or BENCH_ONLY=memory measures
+// only that half.
 #include "bench_signed_in.h"
 #include "start_watch.h"
 
@@ -54,8 +55,11 @@ int main(int argc, char **argv) {
         return 0;
     }
 
+    const QString only = qEnvironmentVariable("BENCH_ONLY");
+    const bool measureStarts = only != QStringLiteral("memory");
+    const bool measureMemory = only != QStringLiteral("start");
     bench::Figures bareFigures, emptyFigures, ourFigures;
-    for (int i = 0; i < starts; ++i) {
+    for (int i = 0; measureStarts && i < starts; ++i) {
         QTemporaryDir bareHome;
         const bench::StartTimes floor =
             bench::timeStart(maps, launch(bare, bareHome.path()), "painted\n");
@@ -69,7 +73,7 @@ int main(int argc, char **argv) {
         ourFigures.addStart(start);
     }
 
-    for (int i = 0; i < idleRuns; ++i) {
+    for (int i = 0; measureMemory && i < idleRuns; ++i) {
         QTemporaryDir bareHome, freshHome;
         bareFigures.idle.push_back(
             bench::idleFootprint(launch(bare, bareHome.path()), idleSeconds));
@@ -88,8 +92,9 @@ int main(int argc, char **argv) {
     bench::printAgainst("a bare Qt window with a line of text", ourFigures, bareFigures);
     bench::printAgainst("the same window with no text, which reads no font", ourFigures,
                         emptyFigures);
-    bench::printBreakdown(bench::medianFootprint(ourFigures.idle).parts,
-                          bench::medianFootprint(ourFigures.idleSignedOut).parts,
-                          bench::medianFootprint(bareFigures.idle).parts);
+    if (measureMemory)
+        bench::printBreakdown(bench::medianFootprint(ourFigures.idle).parts,
+                              bench::medianFootprint(ourFigures.idleSignedOut).parts,
+                              bench::medianFootprint(bareFigures.idle).parts);
     return 0;
 }

@@ -185,10 +185,13 @@ struct Figures {
 // Prints the ratios of `ours` against one floor.
 inline void printAgainst(const char *floorName, const Figures &ours, const Figures &floor) {
     std::printf("against %s:\n", floorName);
-    compare("exec -> window mapped (goal <= 1.15)", median(ours.mapped), median(floor.mapped),
-            "ms");
-    compare("exec -> main frame painted (goal <= 1.25)", median(ours.painted),
-            median(floor.painted), "ms");
+    if (!ours.mapped.empty() && !floor.mapped.empty()) {
+        compare("exec -> window mapped (goal <= 1.15)", median(ours.mapped),
+                median(floor.mapped), "ms");
+        compare("exec -> main frame painted (goal <= 1.25)", median(ours.painted),
+                median(floor.painted), "ms");
+    }
+    if (ours.idle.empty() || floor.idle.empty()) return;
     const Footprint bare = medianFootprint(floor.idle);
     const Footprint in = medianFootprint(ours.idle);
     const Footprint out = medianFootprint(ours.idleSignedOut);

@@ -18,8 +18,12 @@
 #include "widgets/text_form_field.h"
 #include "widgets/update_prompt.h"
 
+#include "widgets/first_paint.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -34,6 +38,15 @@ void type(WidgetTextFormField *field, const QString &text) {
     QTest::keyClicks(field->controller(), text);
 }
 
+// Whether this process has read a font yet: the first measurement of text maps fontconfig's
+// caches (in a fontconfig folder) and the font's file.
+bool anyFontRead() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return true;
+    const QByteArray mapped = maps.readAll();
+    return mapped.contains(".ttf") || mapped.contains("/fontconfig/");
+}
+
 // Signs in on page 0 and waits for the main frame.
 QWidget *signIn(AccountHost &host, const QString &email, const QString &password) {
     auto *login = host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage);
@@ -44,6 +57,30 @@ QWidget *signIn(AccountHost &host, const QString &email, const QString &password
     return host.waitForMainFrame();
 }
 } // namespace
+
+// The program's first frame is the splash's: it shows pictures only, so that the window comes
+// up while the fonts are still loading beside it. The tag line is typed into it afterwards.
+TEST(AccountStartTest, TheSplashsFirstFrameReadsNoFontAndItsTagLineFollows) {
+    AccountHost host;
+    ASSERT_TRUE(host.start(SplashScreen::delayMs));
+    ASSERT_FALSE(anyFontRead()) << "the test's own window read a font";
+    host.root->start();
+    auto *splash = host.root->checker()->splashScreen();
+    ASSERT_TRUE(splash);
+    std::optional<bool> fontReadByFirstFrame;
+    afterFirstPaint(splash, [&] { fontReadByFirstFrame = anyFontRead(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fontReadByFirstFrame.has_value(); }));
+    EXPECT_FALSE(*fontReadByFirstFrame);
+    auto *wordmark = splash->findChild<QLabel *>(QStringLiteral("wordmark"));
+    ASSERT_TRUE(wordmark);
+    EXPECT_FALSE(wordmark->pixmap().isNull());
+    EXPECT_EQ(wordmark->accessibleName(), QStringLiteral("RELAVO"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->tagLine() != nullptr; }));
+    EXPECT_TRUE(splash->tagLine()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash->tagLine()->shownText().isEmpty(); }));
+    EXPECT_TRUE(anyFontRead());
+}
 
 TEST(AccountStartTest, FirstStartShowsTheSplashForFourSecondsThenSlidesThePagerUp) {
     AccountHost host;

@@ -1,13 +1,17 @@
 // relavo_asset_tool png <in.svg> <out.png> [scale]   render an SVG at its own size × scale
 // relavo_asset_tool ico <in.svg> <out.ico>           render a 256-pixel program icon
 // relavo_asset_tool wav <out.wav>                    synthesise the short copy chime
+// relavo_asset_tool wordmark <out.png> <scale> <font.ttf>...
+//                                                    draw the splash's wordmark at × scale
 #include <QtMath>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextDocument>
 #include <QtEndian>
 
 #include <cstdio>
@@ -67,6 +71,34 @@ bool writeChime(const QString &path) {
 }
 } // namespace
 
+// The splash's "RELAVO": REL in the brand green (light), AVO in grey, Raleway at 26 pixels. It
+// ships as a picture so that the first frame of the program reads no font.
+bool writeWordmark(const QString &path, double scale, const QStringList &fonts) {
+    for (const QString &font : fonts) {
+        if (QFontDatabase::addApplicationFont(font) < 0) {
+            std::fprintf(stderr, "asset_tool: cannot read the font %s\n", qPrintable(font));
+            return false;
+        }
+    }
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setHtml(QStringLiteral("<span style=\"font-family:'Raleway'; font-size:26px;\">"
+                                    "<span style=\"color:#7ACB00; font-weight:300;\">REL</span>"
+                                    "<span style=\"color:#999999;\">AVO</span></span>"));
+    document.setTextWidth(document.idealWidth());
+    // Whole points, so that each picture is its size in points times its scale.
+    const QSize size(qCeil(document.size().width()), qCeil(document.size().height()));
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        document.drawContents(&painter);
+    }
+    return writeImage(image, path, "png");
+}
+
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -79,6 +111,8 @@ int main(int argc, char **argv) {
     if (args.size() >= 4 && args[1] == "ico")
         return writeImage(render(args[2], QSize(256, 256)), args[3], "ico") ? 0 : 1;
     if (args.size() >= 3 && args[1] == "wav") return writeChime(args[2]) ? 0 : 1;
-    std::fprintf(stderr, "usage: relavo_asset_tool png|ico|wav ...\n");
+    if (args.size() >= 5 && args[1] == "wordmark")
+        return writeWordmark(args[2], args[3].toDouble(), args.mid(4)) ? 0 : 1;
+    std::fprintf(stderr, "usage: relavo_asset_tool png|ico|wav|wordmark ...\n");
     return 2;
 }

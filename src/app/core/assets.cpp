@@ -2,12 +2,14 @@
 
 #include "core/logging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
 
 #include <functional>
+#include <future>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -79,7 +81,25 @@ int Assets::loadFonts() {
     return loaded;
 }
 
+namespace {
+std::future<int> fontsOnTheirWay;
+int fontsIn = 0;
+} // namespace
+
+void Assets::loadFontsBeside() {
+    if (fontsOnTheirWay.valid()) return;
+    fontsOnTheirWay = std::async(std::launch::async, &loadFonts);
+    // The worker ends before the application object takes the font database with it.
+    qAddPostRoutine([] { fontsLoaded(); });
+}
+
+int Assets::fontsLoaded() {
+    if (fontsOnTheirWay.valid()) fontsIn = fontsOnTheirWay.get();
+    return fontsIn;
+}
+
 QFont Assets::font(const QString &family) {
+    fontsLoaded();
     static QStringList read;
     if (familiesReadWhenUsed.contains(family) && !read.contains(family)) {
         read.append(family);

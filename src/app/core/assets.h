@@ -16,6 +16,13 @@ QPixmap pixmap(const QString &relative);
 // Loads the fonts under data/assets/fonts that the first screens use; returns how many were
 // loaded.
 int loadFonts();
+// Starts loading those fonts on a worker thread, beside the window's own start: fontconfig's
+// start and the reading of the files take longer than the rest of the first frame. Nothing may
+// measure or draw text until fontsLoaded() has returned, or it would be cached in a fallback font.
+void loadFontsBeside();
+// Waits for the fonts loadFontsBeside() started (at once once they are in, or if it never ran);
+// how many were loaded.
+int fontsLoaded();
 // A font of `family`, its files read first if start-up left them for later.
 QFont font(const QString &family);
 } // namespace Assets

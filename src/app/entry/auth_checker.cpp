@@ -1,5 +1,6 @@
 #include "entry/auth_checker.h"
 
+#include "core/assets.h"
 #include "core/logging.h"
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -31,6 +32,7 @@ ScreenNavigation *AuthChecker::mainFrame() const {
 }
 
 void AuthChecker::bootstrap() {
+    Assets::fontsLoaded();
     if (!m_authProvider.checkAuthStatus()) {
         // A session that cannot be restored is not checked any further: the splash goes on to
         // the account pages.

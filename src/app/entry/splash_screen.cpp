@@ -3,11 +3,11 @@
 #include "core/assets.h"
 #include "core/logging.h"
 #include "core/navigator.h"
-#include "screens/auth/screen_login.h"
 #include "screens/auth/swipeable_page_view.h"
 #include "utils/styles.h"
 #include "utils/text_animator.h"
 #include "widgets/asset_pixmaps.h"
+#include "widgets/first_paint.h"
 #include "widgets/lottie_view.h"
 
 #include <QLabel>
@@ -29,19 +29,14 @@ SplashScreen::SplashScreen(AuthProvider &auth, int delay, QWidget *parent)
                                 logo->devicePixelRatioF()));
     logo->setFixedSize(170, 170);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
-    layout->addWidget(makeWordmark(26, QStringLiteral("Raleway"), this), 0, Qt::AlignHCenter);
+    layout->addWidget(makeWordmarkPicture(this), 0, Qt::AlignHCenter);
 
-    m_tagLine = TextAnimator::animationTypingText(
-        QStringLiteral("Copy stuff between your phone and PC Blazing Fast"), 1, this);
-    m_tagLine->setObjectName(QStringLiteral("splashTagLine"));
-    m_tagLine->setAlignment(Qt::AlignCenter);
-    QFont tagFont(QStringLiteral("Raleway"));
-    tagFont.setPixelSize(16);
-    tagFont.setWeight(QFont::Light);
-    m_tagLine->setFont(tagFont);
-    m_tagLine->setStyleSheet(QStringLiteral("color: #999999;"));
-    m_tagLine->setMinimumHeight(24);
-    layout->addWidget(m_tagLine);
+    // The tag line is typed from its first letter, so the first frame shows none of it. It is
+    // made after that frame: measuring it would read fonts the first frame does without.
+    auto *tagLinePlace = new QWidget(this);
+    tagLinePlace->setMinimumHeight(tagLineHeight);
+    layout->addWidget(tagLinePlace);
+    afterFirstPaint(this, [this, tagLinePlace] { addTagLine(tagLinePlace); });
 
     // The loading animation's place is kept from the start; the animation itself comes only when
     // the wait is long enough to be seen. A stored session that checks out quickly never loads it.
@@ -61,6 +56,39 @@ SplashScreen::SplashScreen(AuthProvider &auth, int delay, QWidget *parent)
     m_timer.setInterval(delay);
     connect(&m_timer, &QTimer::timeout, this, &SplashScreen::onDelayEnded);
     m_timer.start();
+}
+
+QLabel *SplashScreen::makeWordmarkPicture(QWidget *parent) {
+    // Drawn from Raleway when the program is built, at one and at two pixels a point.
+    const qreal ratio = screenPixelRatio();
+    const QString file = ratio > 1 ? QStringLiteral("assets/images/splashWordmark@2x.png")
+                                   : QStringLiteral("assets/images/splashWordmark@1x.png");
+    const QPixmap drawn = Assets::pixmap(file);
+    const QSize points = ratio > 1 ? drawn.size() / 2 : drawn.size();
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("wordmark"));
+    label->setPixmap(assetPixmap(file, points, ratio));
+    label->setFixedSize(points);
+    label->setAccessibleName(QStringLiteral("RELAVO"));
+    return label;
+}
+
+void SplashScreen::addTagLine(QWidget *place) {
+    Assets::fontsLoaded();
+    m_tagLine = TextAnimator::animationTypingText(
+        QStringLiteral("Copy stuff between your phone and PC Blazing Fast"), 1, place);
+    m_tagLine->setObjectName(QStringLiteral("splashTagLine"));
+    m_tagLine->setAlignment(Qt::AlignCenter);
+    QFont tagFont(QStringLiteral("Raleway"));
+    tagFont.setPixelSize(16);
+    tagFont.setWeight(QFont::Light);
+    m_tagLine->setFont(tagFont);
+    m_tagLine->setStyleSheet(QStringLiteral("color: #999999;"));
+    m_tagLine->setMinimumHeight(tagLineHeight);
+    auto *placeLayout = new QVBoxLayout(place);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    placeLayout->addWidget(m_tagLine);
+    m_tagLine->show();
 }
 
 void SplashScreen::onDelayEnded() {

@@ -6,11 +6,13 @@
 class AuthProvider;
 class Navigator;
 class LottieView;
+class QLabel;
 class TypingLabel;
 
 // The splash: logo, wordmark, the typed tag line and the loading animation. Four seconds (or the
 // delay it is given) after it is made it slides the account pager up over itself, unless it is
-// held back (a stored session is still being checked) or no longer shown.
+// held back (a stored session is still being checked) or no longer shown. Its first frame reads
+// no font: it is the program's first frame, which the fonts are still loading beside.
 class SplashScreen : public QWidget {
     Q_OBJECT
   public:
@@ -28,11 +30,17 @@ class SplashScreen : public QWidget {
     void holdPager(bool hold);
     bool isHeld() const { return m_held; }
     bool hasPushedPager() const { return m_pushed; }
+    // Made right after the splash's first frame.
     TypingLabel *tagLine() const { return m_tagLine; }
     // The loading animation, once it has started.
     LottieView *loading() const { return m_loading; }
 
   private:
+    static constexpr int tagLineHeight = 24;
+
+    // The wordmark as a picture of the screen's pixel ratio.
+    static QLabel *makeWordmarkPicture(QWidget *parent);
+    void addTagLine(QWidget *place);
     void pushPager();
 
     AuthProvider &m_auth;

@@ -89,7 +89,8 @@ void ToastBar::place() {
 }
 
 bool ToastBar::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    // A hidden bar is placed when next shown: measuring its text would read fonts for nothing.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
     return QWidget::eventFilter(watched, event);
 }
 
