@@ -3,6 +3,7 @@
 // sheet, and a critical update.
 #include "account_host.h"
 #include "models/service_texts.h"
+#include "services/preference_store.h"
 
 #include "screens/auth/screen_login.h"
 #include "screens/auth/screen_password_update.h"
@@ -133,6 +134,54 @@ TEST(AccountStartTest, ConfirmedStoredSessionOpensTheMainFrameWithoutThePager) {
     EXPECT_EQ(host.navigator->depth(), 1);
     EXPECT_FALSE(SwipeablePageView::current() &&
                  SwipeablePageView::current()->window() == host.window.get());
+}
+
+// A restored session's main frame is made while the checks are out: hidden, with a session
+// that takes no copy, until the token is confirmed; dropped with its session when it is not.
+TEST(AccountStartTest, TheMainFrameIsMadeDuringTheChecksAndShownOnlyOnceTheTokenHolds) {
+    struct Case {
+        const char *name;
+        const char *answer; // what the slow token check turns into
+        bool confirmed;
+    };
+    for (const Case &c : {Case{"confirmed", "delay", true}, Case{"failed", "html500", false}}) {
+        SCOPED_TRACE(c.name);
+        AccountHost host;
+        ASSERT_TRUE(host.start(SplashScreen::delayMs));
+        host.storeSession(host.seed(Json::object(), true));
+        PreferenceStore::set(QStringLiteral("isAutoCopy"), QStringLiteral("1"));
+        ASSERT_EQ(host.service
+                      .dev("POST", "/dev/fault",
+                           Json{{"path", "/api/Version/Update"}, {"kind", "delay"}, {"delayMs", 700}})
+                      .status,
+                  200);
+        Json tokenFault{{"path", "/api/Auth/Verification"}, {"kind", c.answer}};
+        if (c.confirmed) tokenFault["delayMs"] = 300;
+        ASSERT_EQ(host.service.dev("POST", "/dev/fault", tokenFault).status, 200);
+        AuthChecker *checker = host.startChecker();
+        const auto madeFrame = [&] { return checker->findChild<ScreenNavigation *>(); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return madeFrame() != nullptr; }));
+        EXPECT_FALSE(madeFrame()->isVisible());
+        EXPECT_FALSE(checker->mainFrame());
+        ASSERT_TRUE(host.root->session());
+        EXPECT_FALSE(host.root->session()->hasBegun());
+        // A copy made before the session is confirmed is not taken for it.
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied during the checks"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Insert")), 0);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checker->isSettled(); }, 10000));
+        if (c.confirmed) {
+            ASSERT_TRUE(checker->mainFrame());
+            EXPECT_TRUE(checker->mainFrame()->isVisible());
+            EXPECT_TRUE(host.root->session()->hasBegun());
+        } else {
+            EXPECT_FALSE(madeFrame());
+            EXPECT_FALSE(host.root->session());
+            ASSERT_TRUE(host.waitForPager());
+        }
+        EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Insert")), 0);
+    }
 }
 
 TEST(AccountStartTest, CriticalUpdateSignsOutAndShowsThePromptOverTheAccountPages) {

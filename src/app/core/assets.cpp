@@ -47,6 +47,17 @@ QPixmap Assets::pixmap(const QString &relative) {
     return QPixmap::fromImage(reader.read());
 }
 
+QPixmap Assets::pixmap(const QString &relative, QSize pixels) {
+    if (relative.endsWith(QLatin1String(".png"))) {
+        QImageReader smaller(path(relative.chopped(4) + QStringLiteral("@1x.png")), "png");
+        smaller.setAutoDetectImageFormat(false);
+        const QSize size = smaller.size(); // its header only
+        if (size.width() >= pixels.width() && size.height() >= pixels.height())
+            return QPixmap::fromImage(smaller.read());
+    }
+    return pixmap(relative);
+}
+
 namespace {
 // Families that only a dialog or a rarely seen screen uses: their files are read when the first
 // of those is built, not at start.

@@ -13,6 +13,10 @@ QString path(const QString &relative);
 // A PNG image under the data folder ("assets/images/logo.png"), read by Qt's own PNG reader:
 // nothing asks the image format plug-ins, which would all be loaded to look at the file.
 QPixmap pixmap(const QString &relative);
+// The pictures drawn from our SVG sources come at two pixels a point ("logo.png") and at one
+// ("logo@1x.png"). This reads the smaller one when it holds at least `pixels`: on an ordinary
+// screen a quarter of the pixels to decode and to scale.
+QPixmap pixmap(const QString &relative, QSize pixels);
 // Loads the fonts under data/assets/fonts that the first screens use; returns how many were
 // loaded.
 int loadFonts();

@@ -60,7 +60,7 @@ AppRoot::AppRoot(QWidget *window, bool isDarkMode, int splashDelay, Exit exit)
     connect(&auth, &AuthProvider::signOutRequested, this, &AppRoot::signOut);
     // Copies that waited for the service go out as soon as it answers anything.
     RequestPipeline::setAnswerListener([this] {
-        if (m_session) m_session->outbox().flushSoon();
+        if (m_session && m_session->hasBegun()) m_session->outbox().flushSoon();
     });
     RequestPipeline::setConnectivityCheck(Connectivity::hasConnection);
 }
@@ -93,9 +93,14 @@ void AppRoot::start() {
     connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
             &AppRoot::onCloseRequested);
     showChecker();
+    // After the main frame's first frame, or the splash's when there is no session to confirm.
+    connect(m_checker, &AuthChecker::settled, this,
+            [this] { QTimer::singleShot(0, this, &AppRoot::startTray); });
 }
 
 void AppRoot::startTray() {
+    if (m_trayStarted || !m_app) return;
+    m_trayStarted = true;
     startDetached(m_app->initSystemTray(), QStringLiteral("initSystemTray"));
 }
 
@@ -104,6 +109,15 @@ UserSession *AppRoot::session() const {
 }
 
 UserSession &AppRoot::beginSession() {
+    UserSession &session = prepareSession();
+    if (!session.hasBegun()) {
+        session.begin();
+        if (m_app) m_app->setTrayCapture(&session.trayCapture());
+    }
+    return session;
+}
+
+UserSession &AppRoot::prepareSession() {
     if (m_session) return *m_session;
     UserSession *session = new UserSession(*m_holders, this);
     m_session = session;
@@ -112,7 +126,6 @@ UserSession &AppRoot::beginSession() {
     // open over the window.
     const CaptureView overWindow = captureViewOver(m_app, false);
     session->trayCapture().setView(overWindow);
-    if (m_app) m_app->setTrayCapture(&session->trayCapture());
 
     connect(&session->channel(), &SocketService::reconnected, this,
             [this] { startDetached(reloadFirstPages(), QStringLiteral("reloadFirstPages")); });
@@ -172,13 +185,17 @@ void AppRoot::showChecker() {
     auto *checker =
         new AuthChecker(m_holders->auth, m_splashDelay,
                         [this](QWidget *parent, std::optional<APIService::FirstPage> firstPage) {
-                            UserSession &session = beginSession();
+                            UserSession &session = prepareSession();
                             session.adoptFirstPage(std::move(firstPage));
                             return new ScreenNavigation(session, parent);
                         });
     m_checker = checker;
+    // A frame made ahead of a confirmation that did not come goes with its session; the copies
+    // that were waiting stay on disk for the next one.
+    connect(checker, &AuthChecker::mainFrameDropped, this, &AppRoot::endSession);
     connect(checker, &AuthChecker::mainFrameShown, this, [this] {
         if (!m_session) return;
+        beginSession();
         m_session->openChannel();
         if (SocketIoClient *socket = m_session->channel().socket())
             // Copies that went out before the first connection were announced to nobody. After

@@ -37,9 +37,9 @@ class AppRoot : public QObject {
             Exit exit = ProcessExit::end);
     ~AppRoot() override;
 
-    // Shows a session checker.
+    // Shows a session checker; the tray follows once its checks have settled.
     void start();
-    // The tray icon and its menu: after the window's first frame, which they never hold back.
+    // The tray icon and its menu (once): after the start's checks, which they never hold back.
     void startTray();
 
     // A second start of the program hands its arguments to the running one: they are written
@@ -55,9 +55,14 @@ class AppRoot : public QObject {
     // The process-wide state holders.
     AppHolders &holders() const { return *m_holders; }
 
-    // The signed-in user's session, if one has begun.
+    // The signed-in user's session, if one has been made (begun, or waiting for the service to
+    // confirm it).
     UserSession *session() const;
-    // Begins the user's session (once per sign-in or restored session) and returns it.
+    // Makes the user's session without beginning it, for the main frame built while a session is
+    // confirmed: it takes no copy yet.
+    UserSession &prepareSession();
+    // Begins the user's session (once per sign-in or restored session) and returns it: the
+    // clipboard's and the tray's copies are taken from here on.
     UserSession &beginSession();
 
     // The answers to a refused session, and the pending sign-out after a refused upload.
@@ -93,4 +98,5 @@ class AppRoot : public QObject {
     quint64 m_sessionGeneration = 0;
     // A waiting copy reached the service while the channel was down: its announcement was missed.
     bool m_reloadWhenUp = false;
+    bool m_trayStarted = false;
 };

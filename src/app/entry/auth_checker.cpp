@@ -28,11 +28,10 @@ AuthChecker::AuthChecker(AuthProvider &auth, int splashDelay, MainFrameFactory m
 }
 
 ScreenNavigation *AuthChecker::mainFrame() const {
-    return m_mainFrame;
+    return m_frameShown ? m_mainFrame : nullptr;
 }
 
 void AuthChecker::bootstrap() {
-    Assets::fontsLoaded();
     if (!m_authProvider.checkAuthStatus()) {
         // A session that cannot be restored is not checked any further: the splash goes on to
         // the account pages.
@@ -44,28 +43,46 @@ void AuthChecker::bootstrap() {
     // being checked, the splash holds the pager back, however long the check takes.
     if (m_authProvider.isAuthenticated && m_splash) m_splash->holdPager(true);
     startDetached(callCheckUpdates(), QStringLiteral("callCheckUpdates"));
-    // Nothing waits for the list's first page but the main frame: it travels beside the checks
-    // and shows only once the token is confirmed.
-    if (m_authProvider.isAuthenticated) m_firstPage = APIService::firstPageAhead();
+    if (!m_authProvider.isAuthenticated) return;
+    // Nothing waits for the list's first page or the main frame: they are made while the checks
+    // are out, and shown only once the token is confirmed.
+    m_firstPage = APIService::firstPageAhead();
+    if (m_splash) afterFirstPaint(m_splash, [this] { prepareMainFrame(); });
+}
+
+void AuthChecker::prepareMainFrame() {
+    if (m_mainFrame) return;
+    Assets::fontsLoaded();
+    ScreenNavigation *frame = m_makeMainFrame(this, std::exchange(m_firstPage, std::nullopt));
+    m_mainFrame = frame;
+    // Behind the splash, hidden.
+    m_stack->addWidget(frame);
+}
+
+void AuthChecker::dropMainFrame() {
+    if (!m_mainFrame || m_frameShown) return;
+    delete m_mainFrame.data();
+    emit mainFrameDropped();
 }
 
 void AuthChecker::build() {
-    if (m_authProvider.isAuthenticated && tokenVerified) {
-        if (m_mainFrame) return;
-        ScreenNavigation *frame = m_makeMainFrame(this, std::exchange(m_firstPage, std::nullopt));
-        m_mainFrame = frame;
-        m_stack->addWidget(frame);
-        m_stack->setCurrentWidget(frame);
-        afterFirstPaint(frame, [] { qCInfo(lcApp) << "main frame painted"; });
-        // The splash (and its timer) ends here: the pager can no longer follow it.
-        if (m_splash) m_splash->deleteLater();
-        emit mainFrameShown();
-    }
+    if (!m_authProvider.isAuthenticated || !tokenVerified || m_frameShown) return;
+    prepareMainFrame();
+    m_frameShown = true;
+    m_stack->setCurrentWidget(m_mainFrame);
+    afterFirstPaint(m_mainFrame, [] { qCInfo(lcApp) << "main frame painted"; });
+    // Drawn now, not at the platform's next update tick.
+    m_mainFrame->repaint();
+    // The splash (and its timer) ends here: the pager can no longer follow it.
+    if (m_splash) m_splash->deleteLater();
+    emit mainFrameShown();
 }
 
 void AuthChecker::finishChecks() {
     if (m_settled) return;
     m_settled = true;
+    // A frame made for a session that was not confirmed is never shown.
+    dropMainFrame();
     if (m_splash) m_splash->holdPager(false);
     emit settled();
 }

@@ -19,12 +19,15 @@ class SplashScreen;
 // Decides, at every start and after every sign-in and sign-out, between the main frame and the
 // account pages: it restores the stored session, then checks for a newer version, then asks the
 // service whether the access token still holds, strictly in that order. Until the token is
-// confirmed it shows the splash screen, which leads to the account pages.
+// confirmed it shows the splash screen, which leads to the account pages. The main frame of a
+// restored session is made, hidden, while the checks are out; it is shown once the token is
+// confirmed, and dropped with its session if it is not.
 class AuthChecker : public QWidget {
     Q_OBJECT
   public:
-    // Makes the main frame once the token is confirmed; the root hands it the user's session,
-    // which takes the first page of the list if it was asked for during the checks.
+    // Makes the main frame, while a restored session is being checked (or once its token is
+    // confirmed); the root hands it the user's session, not begun yet, which takes the first page
+    // of the list if it was asked for during the checks.
     using MainFrameFactory = std::function<ScreenNavigation *(
         QWidget *parent, std::optional<APIService::FirstPage> firstPage)>;
 
@@ -41,6 +44,7 @@ class AuthChecker : public QWidget {
     QCoro::Task<> callVerifyAccessToken();
 
     SplashScreen *splashScreen() const { return m_splash; }
+    // The main frame once shown; none while it waits hidden for the checks.
     ScreenNavigation *mainFrame() const;
     // True once the session checks have ended, whatever their outcome.
     bool isSettled() const { return m_settled; }
@@ -49,9 +53,14 @@ class AuthChecker : public QWidget {
     void settled();
     // The token is confirmed and the main frame is shown: the session has started.
     void mainFrameShown();
+    // The checks ended without a confirmed token: the frame made for them is gone, and the
+    // session it was handed is not to begin.
+    void mainFrameDropped();
 
   private:
     void bootstrap();
+    void prepareMainFrame();
+    void dropMainFrame();
     void build();
     // The stored session's checks have ended without a confirmed token: let the splash go on.
     void finishChecks();
@@ -61,6 +70,7 @@ class AuthChecker : public QWidget {
     QStackedLayout *m_stack = nullptr;
     QPointer<SplashScreen> m_splash;
     QPointer<ScreenNavigation> m_mainFrame;
+    bool m_frameShown = false;
     // Asked for once a stored session is restored; it goes with the checker unless a main frame
     // takes it.
     std::optional<APIService::FirstPage> m_firstPage;

@@ -53,16 +53,12 @@ std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<Ap
 
     // 11-12. The state holders and everything else, wired by the composition root.
     rootOut = std::make_unique<AppRoot>(windowManager.window(), isDarkMode);
-    AppRoot *root = rootOut.get();
-    root->start();
+    rootOut->start();
     windowManager.show();
     // Nothing so far has measured or drawn text: the splash's first frame is pictures only. The
     // fonts load on a worker beside that frame, and what shows text next waits for them.
     Assets::loadFontsBeside();
-    // The window may outlive the root (the caller owns the root), so the root is guarded.
-    afterFirstPaint(windowManager.window(), [root = QPointer<AppRoot>(root)] {
-        Assets::fontsLoaded();
-        if (root) root->startTray();
+    afterFirstPaint(windowManager.window(), [] {
         // By then the start has settled: what it freed goes back.
         QTimer::singleShot(std::chrono::seconds(3), qApp, &HeapTrim::now);
     });

@@ -10,6 +10,7 @@
 #include "widgets/first_paint.h"
 #include "widgets/lottie_view.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -59,15 +60,15 @@ SplashScreen::SplashScreen(AuthProvider &auth, int delay, QWidget *parent)
 }
 
 QLabel *SplashScreen::makeWordmarkPicture(QWidget *parent) {
-    // Drawn from Raleway when the program is built, at one and at two pixels a point.
-    const qreal ratio = screenPixelRatio();
-    const QString file = ratio > 1 ? QStringLiteral("assets/images/splashWordmark@2x.png")
-                                   : QStringLiteral("assets/images/splashWordmark@1x.png");
-    const QPixmap drawn = Assets::pixmap(file);
-    const QSize points = ratio > 1 ? drawn.size() / 2 : drawn.size();
+    // Drawn from Raleway when the program is built; its drawing at one pixel a point gives its
+    // size in points (read from its header, by the PNG reader alone).
+    const QString file = QStringLiteral("assets/images/splashWordmark.png");
+    QImageReader header(Assets::path(QStringLiteral("assets/images/splashWordmark@1x.png")), "png");
+    header.setAutoDetectImageFormat(false);
+    const QSize points = header.size();
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("wordmark"));
-    label->setPixmap(assetPixmap(file, points, ratio));
+    label->setPixmap(assetPixmap(file, points));
     label->setFixedSize(points);
     label->setAccessibleName(QStringLiteral("RELAVO"));
     return label;

@@ -24,7 +24,11 @@ UserSession::UserSession(AppHolders &app, QObject *parent)
             });
     // A waiting copy is not sent again once the lists show a clip numbered above its attempt.
     m_outbox.setNewestKnownClip([this] { return m_clips.newestClipId(); });
+}
 
+void UserSession::begin() {
+    if (m_begun) return;
+    m_begun = true;
     connect(&m_watcher, &ClipboardWatcher::clipboardChanged, this, [this] {
         startDetached(m_capture.onClipboardChanged(), QStringLiteral("onClipboardChanged"));
     });

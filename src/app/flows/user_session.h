@@ -18,10 +18,11 @@
 
 // What exists only while a user is signed in: the clip lists, the clip shown in the editor, the
 // selection, the click tally, the real-time channel, the copies waiting for the service and the
-// capture of copies (the clipboard's, and the tray's "Paste New Clip"). The root begins one when
+// capture of copies (the clipboard's, and the tray's "Paste New Clip"). The root makes one while
+// a stored session is being confirmed, so that the main frame is ready to show, begins it when
 // the main frame first shows a signed-in user (after a sign-in, or a stored session the service
-// confirmed) and ends it at sign-out, so nothing of one user's clips can outlive the session
-// into the next.
+// confirmed) and ends it at sign-out or when the confirmation fails, so nothing of one user's
+// clips can outlive the session into the next. Until it has begun it takes no copy.
 // The screens of the main frame are handed the session they show, and reach the process-wide
 // holders (the session record, the theme, the layout, auto copy) through it.
 class UserSession : public QObject {
@@ -51,6 +52,9 @@ class UserSession : public QObject {
         return std::exchange(m_firstPage, std::nullopt);
     }
 
+    // The clipboard's copies are taken from here on.
+    void begin();
+    bool hasBegun() const { return m_begun; }
     // Opens the real-time channel (the main frame is shown); again, it registers the user anew.
     void openChannel();
     // What a sign-out does to the session's stores before it ends: the waiting copies go, from
@@ -72,4 +76,5 @@ class UserSession : public QObject {
     ClipCapture m_trayCapture;
     ClipboardWatcher m_watcher;
     std::optional<APIService::FirstPage> m_firstPage;
+    bool m_begun = false;
 };

@@ -10,7 +10,7 @@ qreal screenPixelRatio() {
 }
 
 QPixmap assetPixmap(const QString &assetPath, const QSize &size, qreal devicePixelRatio) {
-    QPixmap source = Assets::pixmap(assetPath);
+    QPixmap source = Assets::pixmap(assetPath, size * devicePixelRatio);
     if (source.isNull()) return {};
     // A picture already of the size asked for is used as it is: scaling would share it, and
     // marking the shared copy's pixel ratio would copy the pixels once more.

@@ -46,7 +46,7 @@ const QPixmap &picture(const QString &name, int height) {
     const QString key = name + QString::number(height);
     auto found = cache.find(key);
     if (found == cache.end()) {
-        QPixmap pixmap = Assets::pixmap(QStringLiteral("assets/images/") + name);
+        QPixmap pixmap = Assets::pixmap(QStringLiteral("assets/images/") + name, QSize(1, height));
         if (!pixmap.isNull()) pixmap = pixmap.scaledToHeight(height, Qt::SmoothTransformation);
         found = cache.insert(key, pixmap);
     }
