@@ -51,7 +51,9 @@ void AuthChecker::bootstrap() {
 }
 
 void AuthChecker::prepareMainFrame() {
-    if (m_mainFrame) return;
+    // Once the checks have ended without a token (a quick refusal, before the splash's first
+    // frame), no frame is made for them any more.
+    if (m_mainFrame || m_settled) return;
     Assets::fontsLoaded();
     ScreenNavigation *frame = m_makeMainFrame(this, std::exchange(m_firstPage, std::nullopt));
     m_mainFrame = frame;
@@ -68,6 +70,7 @@ void AuthChecker::dropMainFrame() {
 void AuthChecker::build() {
     if (!m_authProvider.isAuthenticated || !tokenVerified || m_frameShown) return;
     prepareMainFrame();
+    if (!m_mainFrame) return;
     m_frameShown = true;
     m_stack->setCurrentWidget(m_mainFrame);
     afterFirstPaint(m_mainFrame, [] { qCInfo(lcApp) << "main frame painted"; });

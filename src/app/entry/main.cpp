@@ -59,6 +59,7 @@ std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<Ap
     // fonts load on a worker beside that frame, and what shows text next waits for them.
     Assets::loadFontsBeside();
     afterFirstPaint(windowManager.window(), [] {
+        Assets::fontsLoaded();
         // By then the start has settled: what it freed goes back.
         QTimer::singleShot(std::chrono::seconds(3), qApp, &HeapTrim::now);
     });

@@ -1,5 +1,6 @@
 #include "widgets/toast_bar.h"
 
+#include "core/assets.h"
 #include "core/desktop_toast.h"
 #include "utils/alerts.h"
 #include "widgets/cross_icon.h"
@@ -68,6 +69,8 @@ void ToastBar::refresh() {
         hide();
         return;
     }
+    // A toast can come before the window's first frame, while the fonts are still loading.
+    Assets::fontsLoaded();
     // Toasts posted straight to the queue are not cut by the alert entry point.
     m_message->setText(Utils::elideForDisplay(toast->message));
     m_background = toast->kind == ToastKind::Error ? errorColor : successColor;
