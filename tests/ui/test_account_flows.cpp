@@ -184,6 +184,30 @@ TEST(AccountStartTest, TheMainFrameIsMadeDuringTheChecksAndShownOnlyOnceTheToken
     }
 }
 
+// What the window shows at rest, signed out (the account pages over the splash) and signed in
+// (the main frame), carries no style sheet: one would take every widget under it through Qt's
+// style sheet engine, whose code and caches then stay in memory.
+TEST(AccountStartTest, TheScreensShownAtRestCarryNoStyleSheet) {
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        AccountHost host;
+        ASSERT_TRUE(host.start(signedIn ? SplashScreen::delayMs : 30));
+        if (signedIn) host.storeSession(host.seed(Json::object(), true));
+        host.startChecker();
+        if (signedIn) {
+            ASSERT_TRUE(host.waitForMainFrame());
+        } else {
+            ASSERT_TRUE(host.waitForPager());
+            ASSERT_TRUE(host.waitForPage<ScreenLogin>(SwipeablePageView::LoginPage));
+        }
+        DesktopToast::queue().post({QStringLiteral("A toast over the screen"), ToastKind::Success});
+        QCoreApplication::processEvents();
+        for (QWidget *widget : host.window->findChildren<QWidget *>())
+            EXPECT_TRUE(widget->styleSheet().isEmpty())
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+}
+
 TEST(AccountStartTest, CriticalUpdateSignsOutAndShowsThePromptOverTheAccountPages) {
     AccountHost host;
     ASSERT_TRUE(host.start());

@@ -16,15 +16,18 @@
 #include "utils/validators.h"
 #include "widgets/asset_pixmaps.h"
 #include "widgets/busy_button.h"
+#include "widgets/field_edit.h"
 #include "widgets/text_form_field.h"
 #include "widgets/window_style.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -302,7 +305,6 @@ TEST(ThemeTest, TheWindowTakesTheThemeColoursAndTextStyles) {
     EXPECT_EQ(dark.bodyMedium.color, QColor(Qt::white));
     EXPECT_EQ(dark.bodySmall.color, QColor(Qt::black));
     EXPECT_EQ(dark.chipColor, QColor(0x23, 0x2D, 0x36));
-    EXPECT_TRUE(Styles::buttonStyle().contains(QStringLiteral("#7ACB00")));
     EXPECT_NE(light.scrollHandleColor, dark.scrollHandleColor);
 }
 
@@ -364,4 +366,40 @@ TEST(ThemeTest, TheWindowStyleDrawsThinScrollBarsAndThemedTooltips) {
     QScrollBar across(Qt::Horizontal);
     EXPECT_NE(across.sizeHint().height(), 8);
     WindowStyle::apply(Styles::lightTheme());
+}
+
+// The shared button and field draw their look themselves, in every state a user sees: no style
+// sheet takes them through Qt's style sheet engine.
+TEST(ThemeTest, TheSharedButtonAndFieldDrawTheirOwnLookInEachState) {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new BusyButton(QStringLiteral("Sign In"), &window);
+    QLineEdit *field = FieldEdit::make(QStringLiteral("Email Address"), false, &window);
+    layout->addWidget(button);
+    layout->addWidget(field);
+    window.resize(300, 140);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto pixel = [](QWidget *widget, QPoint at) { return widget->grab().toImage().pixelColor(at); };
+    const QPoint buttonInside(8, button->height() / 2);
+    const QPoint fieldInside(8, field->height() / 2);
+    const QPoint edge(1, 19);
+
+    EXPECT_EQ(pixel(button, buttonInside), QColor(0x7A, 0xCB, 0x00));
+    EXPECT_EQ(pixel(field, fieldInside), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_EQ(pixel(field, edge), QColor(0xEE, 0xEE, 0xEE)) << "no border without the focus";
+
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    EXPECT_EQ(pixel(field, edge), QColor(0x7A, 0xCB, 0x00)) << "the focused field's border";
+    button->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }));
+    EXPECT_EQ(pixel(button, edge), QColor(0x5E, 0x9E, 0x00)) << "the focused button's ring";
+    EXPECT_EQ(pixel(field, edge), QColor(0xEE, 0xEE, 0xEE));
+
+    button->setBusy(true);
+    EXPECT_EQ(pixel(button, buttonInside), QColor(0xA5, 0xDB, 0x55)) << "busy, and so disabled";
+    for (QWidget *widget : window.findChildren<QWidget *>())
+        EXPECT_TRUE(widget->styleSheet().isEmpty()) << widget->metaObject()->className();
 }

@@ -9,6 +9,7 @@
 #include "widgets/asset_pixmaps.h"
 #include "widgets/first_paint.h"
 #include "widgets/lottie_view.h"
+#include "widgets/text_colour.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -84,7 +85,7 @@ void SplashScreen::addTagLine(QWidget *place) {
     tagFont.setPixelSize(16);
     tagFont.setWeight(QFont::Light);
     m_tagLine->setFont(tagFont);
-    m_tagLine->setStyleSheet(QStringLiteral("color: #999999;"));
+    setTextColour(m_tagLine, QColor(0x99, 0x99, 0x99));
     m_tagLine->setMinimumHeight(tagLineHeight);
     auto *placeLayout = new QVBoxLayout(place);
     placeLayout->setContentsMargins(0, 0, 0, 0);

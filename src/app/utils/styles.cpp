@@ -126,17 +126,6 @@ const ThemeData &Styles::currentTheme() {
     return themeInForce() ? *themeInForce() : lightTheme();
 }
 
-QString Styles::buttonStyle() {
-    return QStringLiteral(
-        "QPushButton { background: #7ACB00; color: white; border: 0; border-radius: 5px; "
-        "font-family: \"Poppins\"; font-size: 14px; font-weight: 400; padding: 0 12px; "
-        "outline: none; }"
-        "QPushButton:hover { background: #86D60A; }"
-        "QPushButton:pressed { background: #6DB500; }"
-        "QPushButton:focus { border: 2px solid #5E9E00; }"
-        "QPushButton:disabled { background: #A5DB55; color: white; }");
-}
-
 QFont Styles::buttonFont() {
     QFont font(QStringLiteral("Poppins"));
     font.setPixelSize(14);

@@ -78,9 +78,7 @@ inline const QColor fieldFillColor{0xEE, 0xEE, 0xEE};
 // Hints of the account fields.
 inline const QColor hintGrey{0xC2, 0xC2, 0xC2};
 
-// The shared button: accent green, corners of radius 5, Poppins 14 white. Applied as the
-// button's own style sheet; a disabled button keeps its colour, slightly faded.
-QString buttonStyle();
+// The shared button's label: Poppins 14 (its look is BusyButton's).
 QFont buttonFont();
 
 // Headings and messages of dialogs: white while the dark theme is in force, black otherwise.

@@ -9,9 +9,22 @@
 #include <QPointer>
 #include <QStyleOptionButton>
 
+namespace {
+// The shared button: accent green, corners of radius 5, a darker green ring with the focus; a
+// disabled one keeps its colour, slightly faded.
+FilledButton::Look sharedLook() {
+    return {.fill = QColor(0x7A, 0xCB, 0x00),
+            .hovered = QColor(0x86, 0xD6, 0x0A),
+            .pressed = QColor(0x6D, 0xB5, 0x00),
+            .disabled = QColor(0xA5, 0xDB, 0x55),
+            .focusBorder = QColor(0x5E, 0x9E, 0x00),
+            .radius = 5,
+            .horizontalPadding = 12};
+}
+} // namespace
+
 BusyButton::BusyButton(const QString &label, QWidget *parent)
-    : QPushButton(label, parent), m_label(label) {
-    setStyleSheet(Styles::buttonStyle());
+    : FilledButton(label, sharedLook(), parent), m_label(label) {
     setFont(Styles::buttonFont());
     setFixedHeight(38);
     setCursor(Qt::PointingHandCursor);
@@ -38,7 +51,7 @@ void BusyButton::setBusy(bool busy) {
 }
 
 void BusyButton::paintEvent(QPaintEvent *event) {
-    QPushButton::paintEvent(event);
+    FilledButton::paintEvent(event);
     if (!m_busy) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -49,18 +62,46 @@ void BusyButton::paintEvent(QPaintEvent *event) {
     painter.drawArc(circle, -m_angle * 16, 270 * 16);
 }
 
-QPushButton *makeLinkButton(const QString &text, int pixelSize, QWidget *parent) {
-    auto *button = new QPushButton(text, parent);
+namespace {
+// Its text alone, with two pixels on each side; no frame in any state.
+class LinkButton : public QPushButton {
+  public:
+    LinkButton(const QString &text, const QColor &colour, QWidget *parent)
+        : QPushButton(text, parent), m_colour(colour) {
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QSize sizeHint() const override {
+        return QFontMetrics(font()).size(Qt::TextShowMnemonic, text()) + QSize(2 * padding, 0);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        QFont shown = font();
+        shown.setUnderline(underMouse() || hasFocus());
+        painter.setFont(shown);
+        painter.setPen(m_colour);
+        painter.drawText(rect().adjusted(padding, 0, -padding, 0),
+                         Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+
+  private:
+    static constexpr int padding = 2;
+    QColor m_colour;
+};
+} // namespace
+
+QPushButton *makeLinkButton(const QString &text, int pixelSize, QWidget *parent,
+                            const QColor &colour) {
+    auto *button = new LinkButton(text, colour, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Medium);
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #7ACB00; background: transparent; border: 0; padding: 0 2px; }"
-        "QPushButton:hover { text-decoration: underline; }"
-        "QPushButton:focus { text-decoration: underline; }"));
     return button;
 }
 

@@ -1,8 +1,59 @@
 #include "widgets/field_edit.h"
 
+#include "widgets/text_colour.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+
+namespace {
+constexpr int border = 2;
+constexpr int padding = 10;
+
+// The shared field: a light grey block with corners of radius 5 and a 2-pixel green border while
+// it has the focus, its text 10 pixels in from the border; black text, grey when disabled.
+// Painted here, without a style sheet.
+class FieldLineEdit : public QLineEdit {
+  public:
+    explicit FieldLineEdit(QWidget *parent) : QLineEdit(parent) {
+        setFrame(false);
+        setTextMargins(FieldEdit::textMargins());
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        setTextColour(colours, Qt::black);
+        colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0x66, 0x66, 0x66));
+        colours.setColor(QPalette::Highlight, QColor(0x7A, 0xCB, 0x00));
+        colours.setColor(QPalette::HighlightedText, Qt::white);
+        setPalette(colours);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0xEE, 0xEE, 0xEE));
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+            if (hasFocus()) {
+                painter.setPen(QPen(QColor(0x7A, 0xCB, 0x00), border));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1,
+                                        radius - 1);
+            }
+        }
+        QLineEdit::paintEvent(event);
+    }
+
+  private:
+    static constexpr int radius = 5;
+};
+} // namespace
+
+QMargins FieldEdit::textMargins(int left, int right) {
+    return {border + padding + left, border, border + padding + right, border};
+}
 
 QLabel *FieldEdit::makeErrorLabel(QWidget *parent) {
     auto *error = new QLabel(parent);
@@ -10,21 +61,14 @@ QLabel *FieldEdit::makeErrorLabel(QWidget *parent) {
     QFont font(QStringLiteral("Poppins"));
     font.setPixelSize(10);
     error->setFont(font);
-    error->setStyleSheet(QStringLiteral("color: #F44336; background: transparent;"));
+    setTextColour(error, QColor(0xF4, 0x43, 0x36));
     error->setWordWrap(true);
     error->hide();
     return error;
 }
 
 QLineEdit *FieldEdit::make(const QString &hintText, bool obscure, QWidget *parent) {
-    auto *edit = new QLineEdit(parent);
-    // The shared field look is the field's own sheet: a program-wide one would take every widget
-    // through the style sheet engine.
-    edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #EEEEEE; color: black; border: 2px solid transparent; "
-        "border-radius: 5px; padding: 0 10px; selection-background-color: #7ACB00; }"
-        "QLineEdit:focus { border: 2px solid #7ACB00; }"
-        "QLineEdit:disabled { color: #666666; }"));
+    auto *edit = new FieldLineEdit(parent);
     edit->setPlaceholderText(hintText);
     edit->setFixedHeight(height);
     edit->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);

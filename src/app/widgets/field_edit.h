@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 
 #include <functional>
@@ -17,8 +18,12 @@ using FieldValidator = std::function<std::optional<QString>(const std::optional<
 namespace FieldEdit {
 constexpr int height = 44;
 
-// The line edit: the look comes from the window style sheet by property. An obscured one is a
-// password's; no suggestions, no prediction either way.
+// Room between the field's edge and its text: a field's own room for an icon or a button goes
+// inside it.
+QMargins textMargins(int left = 0, int right = 0);
+
+// The line edit, which draws the shared field look itself. An obscured one is a password's; no
+// suggestions, no prediction either way.
 QLineEdit *make(const QString &hintText, bool obscure, QWidget *parent);
 // The red line under a field, hidden until there is an error to show.
 QLabel *makeErrorLabel(QWidget *parent);

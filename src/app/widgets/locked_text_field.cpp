@@ -12,7 +12,7 @@ WidgetLockedTextField::WidgetLockedTextField(const QString &hintText, FieldValid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     m_edit = FieldEdit::make(hintText, obscure, this);
-    m_edit->setTextMargins(2, 0, 2, 0);
+    m_edit->setTextMargins(FieldEdit::textMargins(2, 2));
     setFocusProxy(m_edit);
     layout->addWidget(m_edit);
     m_error = FieldEdit::makeErrorLabel(this);

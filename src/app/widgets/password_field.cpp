@@ -90,7 +90,7 @@ WidgetPasswordField::WidgetPasswordField(const QString &iconPath, const QString 
     // otherwise travel up to the entry and be typed into the password that was left.
     m_toggle = new VisibilityButton(m_edit, this);
     m_toggle->raise();
-    m_edit->setTextMargins(leftMargin, 0, m_toggle->width(), 0);
+    m_edit->setTextMargins(FieldEdit::textMargins(leftMargin, m_toggle->width()));
     m_edit->installEventFilter(this);
     connect(m_toggle, &QPushButton::clicked, this, [this] { setObscured(!isObscured()); });
     setObscured(true);

@@ -3,6 +3,7 @@
 #include "utils/styles.h"
 #include "widgets/asset_pixmaps.h"
 #include "widgets/cross_icon.h"
+#include "widgets/text_colour.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -47,7 +48,6 @@ WidgetSearchTextformField::WidgetSearchTextformField(const QString &hintText, bo
     m_icon->setObjectName(QStringLiteral("searchIcon"));
     m_icon->setAccessibleName(QStringLiteral("Search"));
     m_icon->setPixmap(assetPixmap(QStringLiteral("assets/images/search.png"), QSize(18, 18)));
-    m_icon->setStyleSheet(QStringLiteral("background: transparent;"));
     layout->addWidget(m_icon);
     connect(m_edit, &QLineEdit::textChanged, this, [this] {
         update();
@@ -70,10 +70,11 @@ bool WidgetSearchTextformField::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void WidgetSearchTextformField::applyTheme() {
-    m_edit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: 0; color: %1; "
-                       "selection-background-color: #66BB00; }")
-            .arg(Styles::getSettingTextColor().name()));
+    QPalette colours = m_edit->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setTextColour(colours, Styles::getSettingTextColor());
+    colours.setColor(QPalette::Highlight, QColor(0x66, 0xBB, 0x00));
+    m_edit->setPalette(colours);
     update();
 }
 

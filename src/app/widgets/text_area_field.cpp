@@ -2,6 +2,7 @@
 
 #include "utils/styles.h"
 
+#include <QPainter>
 #include <QTimer>
 
 WidgetTextAreaField::WidgetTextAreaField(QWidget *parent) : QPlainTextEdit(parent) {
@@ -16,31 +17,43 @@ WidgetTextAreaField::WidgetTextAreaField(QWidget *parent) : QPlainTextEdit(paren
     font.setPixelSize(11);
     setFont(font);
     viewport()->setAutoFillBackground(false);
+    setFrameShape(QFrame::NoFrame);
+    // The outline's pixel, then the room between it and the text.
+    setContentsMargins(1, 1, 1, 1);
+    setViewportMargins(12, 10, 12, 10);
     applyTheme();
 }
 
 void WidgetTextAreaField::applyTheme() {
     const bool dark = Styles::isDarkThemeInForce();
-    const QString sheet =
-        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                       "border-radius: 20px; padding: 10px 12px; "
-                       "selection-background-color: #66BB00; }"
-                       "QPlainTextEdit:focus { border: 2px solid #7ACB00; "
-                       "padding: 9px 11px; }")
-            .arg(dark ? Styles::darkDialogColor.name() : QStringLiteral("#FFFFFF"),
-                 Styles::getSettingTextColor().name(),
-                 dark ? QStringLiteral("#3A4650") : QStringLiteral("#D6D6D6"));
-    // Setting either again would announce a change and bring us straight back here.
-    if (styleSheet() != sheet) setStyleSheet(sheet);
-    if (palette().color(QPalette::PlaceholderText) != Styles::secondaryGrey) {
-        QPalette p = palette();
-        p.setColor(QPalette::PlaceholderText, Styles::secondaryGrey);
-        setPalette(p);
-    }
+    m_background = dark ? Styles::darkDialogColor : QColor(Qt::white);
+    m_outline = dark ? QColor(0x3A, 0x46, 0x50) : QColor(0xD6, 0xD6, 0xD6);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Styles::getSettingTextColor());
+    colours.setColor(QPalette::Highlight, QColor(0x66, 0xBB, 0x00));
+    colours.setColor(QPalette::PlaceholderText, Styles::secondaryGrey);
+    // Setting the same palette again would announce a change and bring us straight back here.
+    if (colours != palette()) setPalette(colours);
+    update();
 }
 
 bool WidgetTextAreaField::event(QEvent *event) {
     if (event->type() == QEvent::PaletteChange)
         QTimer::singleShot(0, this, [this] { applyTheme(); });
+    if (event->type() == QEvent::Paint) {
+        // The block around the text (the viewport draws the text over it): rounded by 20, a
+        // one-pixel outline, two pixels of accent green while focused.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool focused = hasFocus();
+        const qreal line = focused ? 2 : 1;
+        painter.setPen(QPen(focused ? QColor(0x7A, 0xCB, 0x00) : m_outline, line));
+        painter.setBrush(m_background);
+        const QRectF block = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+        painter.drawRoundedRect(block, cornerRadius - line / 2, cornerRadius - line / 2);
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
     return QPlainTextEdit::event(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPlainTextEdit>
 
 // The note area of the clip editor: multi-line, top aligned, rounded by 20, with a two-line hint
@@ -12,4 +13,9 @@ class WidgetTextAreaField : public QPlainTextEdit {
 
   protected:
     bool event(QEvent *event) override;
+
+  private:
+    static constexpr qreal cornerRadius = 20;
+    QColor m_background;
+    QColor m_outline;
 };

@@ -24,14 +24,13 @@ WidgetTextFormField::WidgetTextFormField(const QString &iconPath, const QString 
         auto *icon = new QLabel(m_edit);
         icon->setObjectName(QStringLiteral("fieldIcon"));
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        icon->setStyleSheet(QStringLiteral("background: transparent;"));
         // A small icon is a grey dot-sized hint; a normal one keeps its own colours.
         const QSize size = smallIcon ? QSize(8, 8) : QSize(14, 14);
         icon->setPixmap(smallIcon ? tintedPixmap(iconPath, size, Styles::hintGrey)
                                   : assetPixmap(iconPath, size));
         icon->setFixedSize(size);
         icon->move(12, (FieldEdit::height - size.height()) / 2);
-        m_edit->setTextMargins(size.width() + 10, 0, 0, 0);
+        m_edit->setTextMargins(FieldEdit::textMargins(size.width() + 10, 0));
     }
 }
 

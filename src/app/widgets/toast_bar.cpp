@@ -4,6 +4,8 @@
 #include "core/desktop_toast.h"
 #include "utils/alerts.h"
 #include "widgets/cross_icon.h"
+#include "widgets/rounded_icon_button.h"
+#include "widgets/text_colour.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,23 +36,21 @@ ToastBar::ToastBar(QWidget *host) : QWidget(host) {
     QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(14);
     m_message->setFont(font);
-    m_message->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setTextColour(m_message, Qt::white);
     layout->addWidget(m_message, 1);
 
-    m_close = new QToolButton(this);
+    m_close = new RoundedIconButton(12, 4, this);
     m_close->setObjectName(QStringLiteral("toastClose"));
     m_close->setIcon(crossIcon(Qt::white, devicePixelRatioF()));
     m_close->setIconSize(QSize(16, 16));
-    m_close->setAutoRaise(true);
+    m_close->setFixedSize(27, 27);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(tr("Close"));
     m_close->setAccessibleName(tr("Close"));
     // Taking focus away from a text field the user is typing in would be worse than a mouse-only
     // close icon: the toast goes by itself anyway.
     m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setStyleSheet(QStringLiteral(
-        "QToolButton { border: none; border-radius: 12px; padding: 4px; background: transparent; }"
-        "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
+    m_close->setColours(Qt::transparent, QColor(255, 255, 255, 40));
     layout->addWidget(m_close, 0, Qt::AlignVCenter);
     connect(m_close, &QToolButton::clicked, this, [] { DesktopToast::queue().dismissCurrent(); });
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/rounded_icon_button.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -31,6 +33,6 @@ class ToastBar : public QWidget {
     void place();
 
     QLabel *m_message = nullptr;
-    QToolButton *m_close = nullptr;
+    RoundedIconButton *m_close = nullptr;
     QColor m_background = successColor;
 };

@@ -3,6 +3,7 @@
 #include "screens/auth/screen_left_side_panel.h"
 #include "utils/styles.h"
 #include "widgets/busy_button.h"
+#include "widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +63,7 @@ QLabel *AccountPage::addSubtitle(const QString &text) {
     label->setObjectName(QStringLiteral("pageSubtitle"));
     label->setWordWrap(true);
     label->setFont(Styles::currentTheme().bodyMedium.withSize(11).font());
-    label->setStyleSheet(QStringLiteral("color: #999999;"));
+    setTextColour(label, QColor(0x99, 0x99, 0x99));
     m_column->addWidget(label);
     m_column->addSpacing(12);
     return label;

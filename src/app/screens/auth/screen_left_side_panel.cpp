@@ -4,6 +4,7 @@
 #include "utils/text_animator.h"
 #include "widgets/asset_pixmaps.h"
 #include "widgets/page_strip.h"
+#include "widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +82,28 @@ ScreenLeftSidePanel::ScreenLeftSidePanel(QWidget *parent) : QWidget(parent) {
     rebuild();
 }
 
+namespace {
+// A page arrow: its picture alone, in a dotted green circle while it has the keyboard focus.
+class ArrowButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (hasFocus()) {
+            painter.setPen(QPen(QColor(0x7A, 0xCB, 0x00), 1, Qt::DotLine));
+            painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        const QRect place(QPoint((width() - iconSize().width()) / 2,
+                                 (height() - iconSize().height()) / 2),
+                          iconSize());
+        icon().paint(&painter, place);
+    }
+};
+} // namespace
+
 QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const QString &text) {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("welcomePage%1").arg(index));
@@ -92,16 +115,13 @@ QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const Q
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     const auto arrow = [page](const QString &name, const QString &asset) {
-        auto *button = new QPushButton(page);
+        auto *button = new ArrowButton(page);
         button->setObjectName(name);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setIcon(QIcon(assetPixmap(asset, QSize(28, 28))));
         button->setIconSize(QSize(28, 28));
         button->setFixedSize(arrowSlot, arrowSlot);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 0; }"
-                                             "QPushButton:focus { border: 1px dotted #7ACB00; "
-                                             "border-radius: 24px; }"));
         return button;
     };
     auto *left =
@@ -145,7 +165,7 @@ QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const Q
     light.setPixelSize(14);
     light.setWeight(QFont::Light);
     textLine->setFont(light);
-    textLine->setStyleSheet(QStringLiteral("color: #999999;"));
+    setTextColour(textLine, QColor(0x99, 0x99, 0x99));
     column->addWidget(textLine);
     column->addStretch(1);
     return page;

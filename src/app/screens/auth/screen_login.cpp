@@ -47,9 +47,8 @@ ScreenLogin::ScreenLogin(AuthProvider &auth, QWidget *parent) : AccountPage(pare
     m_email->controller()->setText(m_auth.email);
     column()->addWidget(m_password);
 
-    QPushButton *forgot = makeLinkButton(QStringLiteral("Forgot Password?"), 10, this);
-    forgot->setStyleSheet(
-        forgot->styleSheet().replace(QStringLiteral("#7ACB00"), QStringLiteral("#999999")));
+    QPushButton *forgot = makeLinkButton(QStringLiteral("Forgot Password?"), 10, this,
+                                         QColor(0x99, 0x99, 0x99));
     column()->addWidget(forgot, 0, Qt::AlignLeft);
     connect(forgot, &QPushButton::clicked, this,
             [] { SwipeablePageView::goToPage(SwipeablePageView::ResetPasswordPage); });

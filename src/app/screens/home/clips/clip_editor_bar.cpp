@@ -63,7 +63,8 @@ QToolButton *ClipEditorBar::buildMenuItem(const QString &tooltip, const QString 
     auto *item = new QToolButton(this);
     item->setAutoRaise(true);
     item->setIconSize(menuItemIcon);
-    item->setStyleSheet(QStringLiteral("QToolButton { padding: 4px; }"));
+    // Four pixels of room around the picture, beside the button's own.
+    item->setFixedSize(menuItemIcon + QSize(13, 13));
     item->setCursor(Qt::PointingHandCursor);
     setMenuItem(item, tooltip, picture);
     connect(item, &QToolButton::clicked, this, clicked);
@@ -104,8 +105,7 @@ void ClipEditorBar::showState(bool hasText, bool favourite, bool locked) {
 }
 
 void ClipEditorBar::setDarkTheme(bool dark) {
-    // A style sheet, not the palette: the application's style sheet would otherwise paint the
-    // bar white in the dark theme.
-    const QColor background = dark ? Styles::darkDialogColor : QColor(Qt::white);
-    setStyleSheet(QStringLiteral("#clipEditorBar { background: %1; }").arg(background.name()));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, dark ? Styles::darkDialogColor : QColor(Qt::white));
+    setPalette(colours);
 }

@@ -1,4 +1,6 @@
 #include "screens/home/clips/clip_list_page.h"
+#include "widgets/rounded_icon_button.h"
+#include "widgets/text_colour.h"
 
 #include "core/logging.h"
 #include "core/task_helpers.h"
@@ -100,7 +102,7 @@ ClipListPage::ClipListPage(UserSession &session, ClipBoardProvider::Section sect
     m_body->addWidget(m_list);
     layout->addWidget(m_body, 1);
 
-    m_refresh = new QToolButton(this);
+    m_refresh = new RoundedIconButton(8, 0, this);
     m_refresh->setToolTip(QStringLiteral("Refresh (F5)"));
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     m_refresh->setAccessibleDescription(QStringLiteral("Loads the list again from the start"));
@@ -218,7 +220,7 @@ QWidget *ClipListPage::emptyState() {
     font.setPointSize(18);
     font.setBold(true);
     text->setFont(font);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(emptyGrey.name()));
+    setTextColour(text, emptyGrey);
     emptyLayout->addWidget(text);
     emptyLayout->addStretch(1);
     m_body->addWidget(m_empty);
@@ -235,9 +237,8 @@ void ClipListPage::rebuildChrome() {
     m_expand->setIcon(tintedPixmap(expandIcon ? QStringLiteral("assets/images/IconExpand.png")
                                               : QStringLiteral("assets/images/IconShrink.png"),
                                    QSize(35, 35), Styles::getSettingTextColor()));
-    m_refresh->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 8px; }")
-            .arg((dark ? darkButtonColor : QColor(Qt::white)).name()));
+    const QColor block = dark ? darkButtonColor : QColor(Qt::white);
+    m_refresh->setColours(block, block);
 }
 
 QCoro::Task<> ClipListPage::fetchPage() {

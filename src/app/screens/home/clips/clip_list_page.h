@@ -2,6 +2,7 @@
 
 #include "data/providers/clip_board_provider.h"
 #include "models/api_data_response.h"
+#include "widgets/rounded_icon_button.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -103,7 +104,7 @@ class ClipListPage : public QWidget {
     QWidget *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
     bool m_pageAskedFor = false;
-    QToolButton *m_refresh = nullptr;
+    RoundedIconButton *m_refresh = nullptr;
     int m_lastScrollValue = 0;
     // Whether the last answer was a full page: only then may more be asked for unasked.
     bool m_mayHaveMore = false;

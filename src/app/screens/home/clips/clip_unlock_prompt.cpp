@@ -1,6 +1,8 @@
 #include "screens/home/clips/clip_unlock_prompt.h"
 
 #include "widgets/locked_text_field.h"
+#include "widgets/filled_button.h"
+#include "widgets/text_colour.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +20,10 @@ ClipUnlockPrompt::ClipUnlockPrompt(QWidget *parent) : QWidget(parent) {
     m_question->setObjectName(QStringLiteral("unlockText"));
     m_question->setWordWrap(true);
     m_question->setAlignment(Qt::AlignCenter);
-    m_question->setStyleSheet(QStringLiteral("color: grey; font-size: 15pt;"));
+    QFont questionFont = m_question->font();
+    questionFont.setPointSize(15);
+    m_question->setFont(questionFont);
+    setTextColour(m_question, QColor(0x80, 0x80, 0x80));
     // A wrapped label asks for its height at the box's width; it must never be squeezed.
     m_question->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_field = new WidgetLockedTextField(
@@ -33,13 +38,23 @@ ClipUnlockPrompt::ClipUnlockPrompt(QWidget *parent) : QWidget(parent) {
     m_password->setAccessibleDescription(
         QStringLiteral("Your account password, to unlock the clip"));
     m_error = m_field->errorLabel();
-    m_submit = new QPushButton(QStringLiteral("Submit"), m_box);
+    const QColor green(0x7A, 0xCB, 0x00);
+    m_submit = new FilledButton(QStringLiteral("Submit"),
+                                {.fill = green,
+                                 .hovered = green,
+                                 .pressed = green,
+                                 .disabled = green,
+                                 .focusBorder = {},
+                                 .radius = 4,
+                                 .horizontalPadding = 0},
+                                m_box);
     m_submit->setCursor(Qt::PointingHandCursor);
     m_submit->setAccessibleName(QStringLiteral("Unlock"));
     m_submit->setAccessibleDescription(QStringLiteral("Unlocks the clip with the password"));
     m_submit->setMinimumHeight(36);
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: #7ACB00; color: white; "
-                                           "font-size: 14pt; border: none; border-radius: 4px; }"));
+    QFont submitFont = m_submit->font();
+    submitFont.setPointSize(14);
+    m_submit->setFont(submitFont);
     boxLayout->addWidget(m_question);
     boxLayout->addWidget(m_field);
     boxLayout->addWidget(m_submit);

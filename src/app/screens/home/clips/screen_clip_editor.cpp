@@ -1,4 +1,5 @@
 #include "screens/home/clips/screen_clip_editor.h"
+#include "widgets/text_colour.h"
 
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -39,9 +40,12 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
     layout->addWidget(m_bar);
 
     auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShape(QFrame::NoFrame);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(128, 128, 128, 60); border: none;"));
+    divider->setAutoFillBackground(true);
+    QPalette dividerColour = divider->palette();
+    dividerColour.setColor(QPalette::Window, QColor(128, 128, 128, 60));
+    divider->setPalette(dividerColour);
     layout->addWidget(divider);
 
     m_body = new QStackedWidget(this);
@@ -58,11 +62,15 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
     originLayout->setSpacing(2);
     m_copiedVia = new QLabel(origin);
     m_copiedVia->setAlignment(Qt::AlignRight);
-    m_copiedVia->setStyleSheet(
-        QStringLiteral("color: #A7D22A; font-size: 10pt; font-weight: 500; background: none;"));
+    QFont originFont = m_copiedVia->font();
+    originFont.setPointSize(10);
     m_date = new QLabel(origin);
     m_date->setAlignment(Qt::AlignRight);
-    m_date->setStyleSheet(QStringLiteral("color: #A4A1A1; font-size: 10pt; background: none;"));
+    m_date->setFont(originFont);
+    setTextColour(m_date, QColor(0xA4, 0xA1, 0xA1));
+    originFont.setWeight(QFont::Medium);
+    m_copiedVia->setFont(originFont);
+    setTextColour(m_copiedVia, QColor(0xA7, 0xD2, 0x2A));
     originLayout->addWidget(m_copiedVia);
     originLayout->addWidget(m_date);
     noteLayout->addWidget(origin);
