@@ -2,7 +2,9 @@
 // session, sign-up with the mailed code, password reset, an unverified sign-in, the device-limit
 // sheet, and a critical update.
 #include "account_host.h"
+#include "entry/my_app.h"
 #include "models/service_texts.h"
+#include "platform/system_tray.h"
 #include "services/preference_store.h"
 
 #include "screens/auth/screen_login.h"
@@ -25,6 +27,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -224,6 +227,27 @@ TEST(AccountStartTest, CriticalUpdateSignsOutAndShowsThePromptOverTheAccountPage
     auto *checker = qobject_cast<AuthChecker *>(host.navigator->routeAt(0));
     ASSERT_TRUE(checker);
     EXPECT_FALSE(checker->mainFrame());
+}
+
+// The tray comes after the first checks, whichever way they end: with the main frame, with the
+// account pages, or with a critical update that replaced the checker before it settled.
+TEST(AccountStartTest, TheTrayStartsOnceTheFirstChecksHaveSettled) {
+    for (const char *updateType : {"", "Critical"}) {
+        SCOPED_TRACE(updateType);
+        AccountHost host;
+        ASSERT_TRUE(host.start());
+        host.storeSession(host.seed(Json::object(), true));
+        if (*updateType)
+            ASSERT_EQ(
+                host.service.dev("PUT", "/dev/version", Json{{"updateType", updateType}}).status,
+                200);
+        host.root->start(); // the tray is not started by hand here
+        EXPECT_FALSE(host.root->app().systemTray()->contextMenu());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return host.root->app().systemTray()->contextMenu() != nullptr;
+        }, 10000));
+        EXPECT_EQ(host.root->app().systemTray()->contextMenu()->actions().size(), 4);
+    }
 }
 
 // With an update on offer and no session, the start-up check and the account pages' own check

@@ -93,9 +93,6 @@ void AppRoot::start() {
     connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
             &AppRoot::onCloseRequested);
     showChecker();
-    // After the main frame's first frame, or the splash's when there is no session to confirm.
-    connect(m_checker, &AuthChecker::settled, this,
-            [this] { QTimer::singleShot(0, this, &AppRoot::startTray); });
 }
 
 void AppRoot::startTray() {
@@ -190,9 +187,15 @@ void AppRoot::showChecker() {
                             return new ScreenNavigation(session, parent);
                         });
     m_checker = checker;
-    // A frame made ahead of a confirmation that did not come goes with its session; the copies
-    // that were waiting stay on disk for the next one.
-    connect(checker, &AuthChecker::mainFrameDropped, this, &AppRoot::endSession);
+    // A frame made ahead of a confirmation that did not come goes with its session, which never
+    // began; the copies that were waiting stay on disk for the next one.
+    connect(checker, &AuthChecker::mainFrameDropped, this, [this] {
+        if (m_session && !m_session->hasBegun()) endSession();
+    });
+    // The tray comes once the first checks have settled (after the main frame's first frame, or
+    // the splash's when there is no session to confirm), whichever checker they were the last of.
+    connect(checker, &AuthChecker::settled, this,
+            [this] { QTimer::singleShot(0, this, &AppRoot::startTray); });
     connect(checker, &AuthChecker::mainFrameShown, this, [this] {
         if (!m_session) return;
         beginSession();

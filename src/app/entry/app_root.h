@@ -37,7 +37,7 @@ class AppRoot : public QObject {
             Exit exit = ProcessExit::end);
     ~AppRoot() override;
 
-    // Shows a session checker; the tray follows once its checks have settled.
+    // Shows a session checker; the tray follows once the first checks have settled.
     void start();
     // The tray icon and its menu (once): after the start's checks, which they never hold back.
     void startTray();
