@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -235,6 +236,27 @@ TEST(WelcomePanelTest, ArrowsAndDotsFollowTheCurrentPage) {
               QStringLiteral("Tap on any of your saved clips to copy"));
     EXPECT_EQ(panel->titleLine(0)->fullText(),
               QStringLiteral("Install Relavo on all your devices "));
+}
+
+// The first welcome picture is whole in the window at its first size and at its smallest: its
+// label keeps the picture's room from before the picture is read.
+TEST(WelcomePanelTest, ThePictureIsWholeAtTheWindowsFirstAndSmallestSizes) {
+    for (const QSize size : {QSize(770, 550), QSize(700, 400)}) {
+        SCOPED_TRACE(size.width());
+        AccountHost host;
+        ASSERT_TRUE(host.start());
+        host.window->resize(size);
+        host.startChecker();
+        ASSERT_TRUE(host.waitForPager());
+        auto *panel = host.window->findChild<ScreenLeftSidePanel *>();
+        ASSERT_TRUE(panel);
+        auto *picture = panel->pager()->page(0)->findChild<QLabel *>(QStringLiteral("welcomePicture"));
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picture->pixmap().isNull(); }));
+        QCoreApplication::processEvents();
+        EXPECT_GE(picture->width(), 180);
+        EXPECT_GE(picture->height(), 180);
+    }
 }
 
 TEST(TypingLineTest, TypesOutRestsAndRepeatsAndAClickShowsItWhole) {

@@ -35,6 +35,8 @@ const WelcomePage welcomePages[ScreenLeftSidePanel::pageCount] = {
 };
 
 constexpr int arrowSlot = 48;
+// The welcome pictures' side: their label keeps the room before the picture comes.
+constexpr int pictureSide = 180;
 constexpr int dotSize = 9;
 constexpr int dotGap = 6;
 
@@ -142,7 +144,7 @@ QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const Q
     image->setObjectName(QStringLiteral("welcomePicture"));
     // The picture itself comes when its page is first shown (showPicture).
     image->setAlignment(Qt::AlignCenter);
-    image->setMinimumSize(2 * arrowSlot, 180);
+    image->setMinimumSize(pictureSide, pictureSide);
     row->addStretch(1);
     row->addWidget(left);
     row->addWidget(image, 2);
@@ -191,7 +193,8 @@ void ScreenLeftSidePanel::showPicture(int page) {
     QWidget *p = m_pager->page(page);
     auto *image = p ? p->findChild<QLabel *>(QStringLiteral("welcomePicture")) : nullptr;
     if (!image || !image->pixmap().isNull()) return;
-    image->setPixmap(assetPixmap(QString::fromUtf8(welcomePages[page].picture), QSize(180, 180)));
+    image->setPixmap(
+        assetPixmap(QString::fromUtf8(welcomePages[page].picture), QSize(pictureSide, pictureSide)));
 }
 
 void ScreenLeftSidePanel::rebuild() {
