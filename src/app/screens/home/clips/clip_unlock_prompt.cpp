@@ -1,7 +1,7 @@
 #include "screens/home/clips/clip_unlock_prompt.h"
 
-#include "widgets/locked_text_field.h"
 #include "widgets/filled_button.h"
+#include "widgets/locked_text_field.h"
 #include "widgets/text_colour.h"
 
 #include <QLabel>

@@ -1,5 +1,4 @@
 #include "screens/home/clips/screen_clip_editor.h"
-#include "widgets/text_colour.h"
 
 #include "core/navigator.h"
 #include "core/task_helpers.h"
@@ -11,6 +10,7 @@
 #include "screens/home/clips/clip_unlock_prompt.h"
 #include "utils/custom_format_date.h"
 #include "widgets/text_area_field.h"
+#include "widgets/text_colour.h"
 
 #include <QDateTime>
 #include <QFrame>
