@@ -51,13 +51,14 @@ std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<Ap
     // 10. Desktop notifications.
     DesktopNotifications::instance().setup(QStringLiteral("Relavo"));
 
-    // 11-12. The state holders and everything else, wired by the composition root.
+    // 11-12. The state holders and everything else, wired by the composition root. Nothing from
+    // here to the splash's first frame measures or draws text (that frame is pictures only): the
+    // fonts load on a worker beside it, and what shows text next waits for them. Started any
+    // earlier, beside the database's and the single instance's start, it held the map back.
+    Assets::loadFontsBeside();
     rootOut = std::make_unique<AppRoot>(windowManager.window(), isDarkMode);
     rootOut->start();
     windowManager.show();
-    // Nothing so far has measured or drawn text: the splash's first frame is pictures only. The
-    // fonts load on a worker beside that frame, and what shows text next waits for them.
-    Assets::loadFontsBeside();
     afterFirstPaint(windowManager.window(), [] {
         Assets::fontsLoaded();
         // By then the start has settled: what it freed goes back.
