@@ -85,7 +85,7 @@ void SplashScreen::addTagLine(QWidget *place) {
     tagFont.setPixelSize(16);
     tagFont.setWeight(QFont::Light);
     m_tagLine->setFont(tagFont);
-    setTextColour(m_tagLine, QColor(0x99, 0x99, 0x99));
+    setTextColour(m_tagLine, Styles::secondaryGrey);
     m_tagLine->setMinimumHeight(tagLineHeight);
     auto *placeLayout = new QVBoxLayout(place);
     placeLayout->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,7 @@ namespace {
 // The shared button: accent green, corners of radius 5, a darker green ring with the focus; a
 // disabled one keeps its colour, slightly faded.
 FilledButton::Look sharedLook() {
-    return {.fill = QColor(0x7A, 0xCB, 0x00),
+    return {.fill = Styles::accentGreen,
             .hovered = QColor(0x86, 0xD6, 0x0A),
             .pressed = QColor(0x6D, 0xB5, 0x00),
             .disabled = QColor(0xA5, 0xDB, 0x55),

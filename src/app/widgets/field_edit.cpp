@@ -1,5 +1,6 @@
 #include "widgets/field_edit.h"
 
+#include "utils/styles.h"
 #include "widgets/text_colour.h"
 
 #include <QFont>
@@ -23,7 +24,7 @@ class FieldLineEdit : public QLineEdit {
         colours.setColor(QPalette::Base, Qt::transparent);
         setTextColour(colours, Qt::black);
         colours.setColor(QPalette::Disabled, QPalette::Text, QColor(0x66, 0x66, 0x66));
-        colours.setColor(QPalette::Highlight, QColor(0x7A, 0xCB, 0x00));
+        colours.setColor(QPalette::Highlight, Styles::accentGreen);
         colours.setColor(QPalette::HighlightedText, Qt::white);
         setPalette(colours);
     }
@@ -34,10 +35,10 @@ class FieldLineEdit : public QLineEdit {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0xEE, 0xEE, 0xEE));
+            painter.setBrush(Styles::fieldFillColor);
             painter.drawRoundedRect(QRectF(rect()), radius, radius);
             if (hasFocus()) {
-                painter.setPen(QPen(QColor(0x7A, 0xCB, 0x00), border));
+                painter.setPen(QPen(Styles::accentGreen, border));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1,
                                         radius - 1);

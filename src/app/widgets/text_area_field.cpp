@@ -48,7 +48,7 @@ bool WidgetTextAreaField::event(QEvent *event) {
         painter.setRenderHint(QPainter::Antialiasing);
         const bool focused = hasFocus();
         const qreal line = focused ? 2 : 1;
-        painter.setPen(QPen(focused ? QColor(0x7A, 0xCB, 0x00) : m_outline, line));
+        painter.setPen(QPen(focused ? Styles::accentGreen : m_outline, line));
         painter.setBrush(m_background);
         const QRectF block = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
         painter.drawRoundedRect(block, cornerRadius - line / 2, cornerRadius - line / 2);

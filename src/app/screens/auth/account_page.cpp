@@ -63,7 +63,7 @@ QLabel *AccountPage::addSubtitle(const QString &text) {
     label->setObjectName(QStringLiteral("pageSubtitle"));
     label->setWordWrap(true);
     label->setFont(Styles::currentTheme().bodyMedium.withSize(11).font());
-    setTextColour(label, QColor(0x99, 0x99, 0x99));
+    setTextColour(label, Styles::secondaryGrey);
     m_column->addWidget(label);
     m_column->addSpacing(12);
     return label;

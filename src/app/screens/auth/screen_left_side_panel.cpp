@@ -95,7 +95,7 @@ class ArrowButton : public QPushButton {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (hasFocus()) {
-            painter.setPen(QPen(QColor(0x7A, 0xCB, 0x00), 1, Qt::DotLine));
+            painter.setPen(QPen(Styles::accentGreen, 1, Qt::DotLine));
             painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
         const QRect place(QPoint((width() - iconSize().width()) / 2,
@@ -167,7 +167,7 @@ QWidget *ScreenLeftSidePanel::buildPage(int index, const QString &title, const Q
     light.setPixelSize(14);
     light.setWeight(QFont::Light);
     textLine->setFont(light);
-    setTextColour(textLine, QColor(0x99, 0x99, 0x99));
+    setTextColour(textLine, Styles::secondaryGrey);
     column->addWidget(textLine);
     column->addStretch(1);
     return page;

@@ -1,11 +1,12 @@
 #include "screens/auth/screen_login.h"
 
-#include "screens/auth/account_request.h"
 #include "core/task_helpers.h"
 #include "data/providers/auth_provider.h"
+#include "screens/auth/account_request.h"
 #include "screens/auth/swipeable_page_view.h"
 #include "utils/app_info.h"
 #include "utils/device_string.h"
+#include "utils/styles.h"
 #include "utils/validators.h"
 #include "widgets/busy_button.h"
 #include "widgets/text_form_field.h"
@@ -48,7 +49,7 @@ ScreenLogin::ScreenLogin(AuthProvider &auth, QWidget *parent) : AccountPage(pare
     column()->addWidget(m_password);
 
     QPushButton *forgot = makeLinkButton(QStringLiteral("Forgot Password?"), 10, this,
-                                         QColor(0x99, 0x99, 0x99));
+                                         Styles::secondaryGrey);
     column()->addWidget(forgot, 0, Qt::AlignLeft);
     connect(forgot, &QPushButton::clicked, this,
             [] { SwipeablePageView::goToPage(SwipeablePageView::ResetPasswordPage); });

@@ -1,5 +1,6 @@
 #include "screens/home/clips/clip_unlock_prompt.h"
 
+#include "utils/styles.h"
 #include "widgets/filled_button.h"
 #include "widgets/locked_text_field.h"
 #include "widgets/text_colour.h"
@@ -38,7 +39,7 @@ ClipUnlockPrompt::ClipUnlockPrompt(QWidget *parent) : QWidget(parent) {
     m_password->setAccessibleDescription(
         QStringLiteral("Your account password, to unlock the clip"));
     m_error = m_field->errorLabel();
-    const QColor green(0x7A, 0xCB, 0x00);
+    const QColor &green = Styles::accentGreen;
     m_submit = new FilledButton(QStringLiteral("Submit"),
                                 {.fill = green,
                                  .hovered = green,
