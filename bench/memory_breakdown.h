@@ -58,7 +58,8 @@ inline Breakdown breakdownOf(qint64 pid) {
 }
 
 // One line per kind, the program signed in and out beside the floor, then the files the floor
-// never maps (at least 64 KiB resident signed in).
+// never maps (at least 64 KiB resident signed in), then the files both map where the program holds
+// at least 64 KiB more of them.
 inline void printBreakdown(const Breakdown &in, const Breakdown &out, const Breakdown &floor) {
     const auto at = [](const std::map<QString, double> &values, const QString &key) {
         const auto found = values.find(key);
@@ -81,6 +82,15 @@ inline void printBreakdown(const Breakdown &in, const Breakdown &out, const Brea
     for (const auto &[kib, file] : onlyOurs)
         std::printf("  %-62s %8.0f %8.0f\n", qPrintable(file.section(u'/', -1)), kib,
                     at(out.byFileKiB, file));
+    std::vector<std::pair<double, QString>> moreOfShared;
+    for (const auto &[file, kib] : in.byFileKiB)
+        if (const double floorKib = at(floor.byFileKiB, file); floorKib > 0 && kib - floorKib >= 64)
+            moreOfShared.emplace_back(kib - floorKib, file);
+    std::sort(moreOfShared.rbegin(), moreOfShared.rend());
+    std::printf("files both map, more of them resident here (KiB more signed in, signed out)\n");
+    for (const auto &[extra, file] : moreOfShared)
+        std::printf("  %-62s %8.0f %8.0f\n", qPrintable(file.section(u'/', -1)), extra,
+                    at(out.byFileKiB, file) - at(floor.byFileKiB, file));
 }
 
 } // namespace bench

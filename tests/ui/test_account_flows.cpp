@@ -6,6 +6,7 @@
 #include "models/service_texts.h"
 #include "platform/system_tray.h"
 #include "services/preference_store.h"
+#include "services/request_pipeline.h"
 
 #include "screens/auth/screen_login.h"
 #include "screens/auth/screen_password_update.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 QPushButton *buttonIn(QWidget *root, const QString &text) {
@@ -184,6 +186,63 @@ TEST(AccountStartTest, TheMainFrameIsMadeDuringTheChecksAndShownOnlyOnceTheToken
             ASSERT_TRUE(host.waitForPager());
         }
         EXPECT_EQ(host.requestCount(QStringLiteral("/api/Clip/Insert")), 0);
+    }
+}
+
+// The token check does not wait for the update check's answer to go out, but what it answers is
+// acted on only after the update check's answer: not at all when that one cannot be read.
+TEST(AccountStartTest, TheTokenCheckGoesOutBesideTheUpdateCheckAndIsActedOnAfterIt) {
+    struct Case {
+        const char *name;
+        Json updateFault;
+        const char *tokenAnswer; // what the token check turns into, if anything
+        bool reachesTheMainFrame;
+    };
+    const Case cases[] = {
+        {"slow update check", Json{{"kind", "delay"}, {"delayMs", 3000}}, nullptr, true},
+        {"unreadable update check, refused token",
+         Json{{"kind", "raw"},
+              {"httpStatus", 200},
+              {"contentType", "application/json"},
+              {"body", R"({"status":"Success","message":"","content":"not an object"})"}},
+         "401", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountHost host;
+        ASSERT_TRUE(host.start(SplashScreen::delayMs));
+        host.storeSession(host.seed(Json::object(), true));
+        Json updateFault = c.updateFault;
+        updateFault["path"] = "/api/Version/Update";
+        ASSERT_EQ(host.service.dev("POST", "/dev/fault", updateFault).status, 200);
+        if (c.tokenAnswer)
+            ASSERT_EQ(host.service
+                          .dev("POST", "/dev/fault",
+                               Json{{"path", "/api/Auth/Verification"}, {"kind", c.tokenAnswer}})
+                          .status,
+                      200);
+        QSignalSpy signedOut(&host.root->holders().auth, &AuthProvider::signedOut);
+        AuthChecker *checker = host.startChecker();
+        // Well within the update check's delay.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return host.requestCount(QStringLiteral("/api/Auth/Verification")) == 1; },
+            1500));
+        if (c.reachesTheMainFrame) {
+            // The update check is still held by the service: nothing is decided yet.
+            EXPECT_FALSE(checker->isSettled());
+            EXPECT_FALSE(checker->tokenVerified);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return checker->mainFrame() != nullptr; }, 10000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return checker->isSettled(); }, 10000));
+            // Its refusal went unread: no sign-out, no alert.
+            QTest::qWait(0);
+            EXPECT_EQ(signedOut.count(), 0);
+            EXPECT_FALSE(checker->tokenVerified);
+            EXPECT_FALSE(checker->mainFrame());
+            for (const Toast &toast : DesktopToast::queue().shownHistory())
+                EXPECT_NE(toast.message, RequestPipeline::unauthorizedText);
+        }
+        EXPECT_EQ(host.requestCount(QStringLiteral("/api/Auth/Verification")), 1);
     }
 }
 

@@ -42,17 +42,25 @@ void AuthChecker::bootstrap() {
     // A signed-in user must never end up under the account pages: while the stored session is
     // being checked, the splash holds the pager back, however long the check takes.
     if (m_authProvider.isAuthenticated && m_splash) m_splash->holdPager(true);
-    startDetached(callCheckUpdates(), QStringLiteral("callCheckUpdates"));
+    QCoro::Task<APIDataResponse> updateCheck = UpdateService::checkAppUpdates();
+    if (m_authProvider.isAuthenticated) {
+        // Nothing waits for the list's first page or the main frame: they are made while the
+        // checks are out, and shown only once the token is confirmed. The page goes first, so
+        // that its answer is in when the token's comes.
+        m_firstPage = APIService::firstPageAhead();
+        // Nothing the token check sends depends on the update check, so it goes out at once.
+        m_tokenCheck = APIService::sendTokenCheck();
+    }
+    startDetached(callCheckUpdates(std::move(updateCheck)), QStringLiteral("callCheckUpdates"));
     if (!m_authProvider.isAuthenticated) return;
-    // Nothing waits for the list's first page or the main frame: they are made while the checks
-    // are out, and shown only once the token is confirmed.
-    m_firstPage = APIService::firstPageAhead();
-    if (m_splash) afterFirstPaint(m_splash, [this] { prepareMainFrame(); });
+    // Made at once, ahead of the splash's first paint: that paint then waits a few milliseconds,
+    // but the frame, which the user waits for, is ready as the answers come in.
+    prepareMainFrame();
 }
 
 void AuthChecker::prepareMainFrame() {
-    // Once the checks have ended without a token (a quick refusal, before the splash's first
-    // frame), no frame is made for them any more.
+    // Once the checks have ended without a token (offline, they end before it is made), no frame
+    // is made for them any more.
     if (m_mainFrame || m_settled) return;
     Assets::fontsLoaded();
     ScreenNavigation *frame = m_makeMainFrame(this, std::exchange(m_firstPage, std::nullopt));
@@ -90,10 +98,10 @@ void AuthChecker::finishChecks() {
     emit settled();
 }
 
-QCoro::Task<> AuthChecker::callCheckUpdates() {
+QCoro::Task<> AuthChecker::callCheckUpdates(QCoro::Task<APIDataResponse> updateCheck) {
     QPointer<AuthChecker> self = this;
     try {
-        const APIDataResponse response = co_await UpdateService::checkAppUpdates();
+        const APIDataResponse response = co_await std::move(updateCheck);
         if (!self) co_return;
         if (response.isSuccess()) {
             if (!response.content || !response.content->is_object())
@@ -108,8 +116,11 @@ QCoro::Task<> AuthChecker::callCheckUpdates() {
         }
     } catch (const std::exception &error) {
         Failure::handle(QStringLiteral("callCheckUpdates"), error, Failure::Notice::None);
-        // The token is not checked after a fault in the update step.
-        if (self) self->finishChecks();
+        // The token is not checked after a fault in the update step: its answer goes unread.
+        if (self) {
+            self->m_tokenCheck.reset();
+            self->finishChecks();
+        }
         co_return;
     }
     if (self) startDetached(callVerifyAccessToken(), QStringLiteral("callVerifyAccessToken"));
@@ -118,7 +129,9 @@ QCoro::Task<> AuthChecker::callCheckUpdates() {
 QCoro::Task<> AuthChecker::callVerifyAccessToken() {
     QPointer<AuthChecker> self = this;
     try {
-        const APIDataResponse response = co_await APIService::verifyAccessToken();
+        std::optional<APIService::TokenCheck> check = std::exchange(m_tokenCheck, std::nullopt);
+        if (!check) check = APIService::sendTokenCheck();
+        const APIDataResponse response = co_await APIService::verifyAccessToken(std::move(*check));
         if (!self) co_return;
         if (response.isSuccess()) {
             if (updateAvailable && criticalUpdate) {

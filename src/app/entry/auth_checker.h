@@ -18,7 +18,8 @@ class SplashScreen;
 
 // Decides, at every start and after every sign-in and sign-out, between the main frame and the
 // account pages: it restores the stored session, then checks for a newer version, then asks the
-// service whether the access token still holds, strictly in that order. Until the token is
+// service whether the access token still holds, strictly in that order. The token check goes out
+// beside the update check, but its answer is acted on only once the update check's has been. Until the token is
 // confirmed it shows the splash screen, which leads to the account pages. The main frame of a
 // restored session is made, hidden, while the checks are out; it is shown once the token is
 // confirmed, and dropped with its session if it is not.
@@ -40,7 +41,8 @@ class AuthChecker : public QWidget {
     bool criticalUpdate = false;
     RVUpdate update;
 
-    QCoro::Task<> callCheckUpdates();
+    // Acts on the update check's answer, then on the token check's.
+    QCoro::Task<> callCheckUpdates(QCoro::Task<APIDataResponse> updateCheck);
     QCoro::Task<> callVerifyAccessToken();
 
     SplashScreen *splashScreen() const { return m_splash; }
@@ -74,5 +76,7 @@ class AuthChecker : public QWidget {
     // Asked for once a stored session is restored; it goes with the checker unless a main frame
     // takes it.
     std::optional<APIService::FirstPage> m_firstPage;
+    // Sent as the checks begin, taken after the update check; dropped unread when that fails.
+    std::optional<APIService::TokenCheck> m_tokenCheck;
     bool m_settled = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/window_manager.h"
 #include "services/local_database_services.h"
 #include "services/preference_store.h"
+#include "utils/styles.h"
 #include "widgets/caret_rest.h"
 #include "widgets/first_paint.h"
 
@@ -82,6 +83,10 @@ int app::main(const QStringList &arguments) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Relavo"));
     QApplication::setOrganizationName(QStringLiteral("Relavo"));
+    // Text that names no family of its own is in the theme's: a line edit, for one, lays its
+    // empty text out before it is given its font, and the system's family would be one more face
+    // to read for that alone. Only a name here; nothing is read until text is measured.
+    QApplication::setFont(QFont(Styles::currentTheme().bodyMedium.family));
     if (const QIcon icon = ProgramIcon::load(); !icon.isNull()) QApplication::setWindowIcon(icon);
     // Closing the window is decided by the main frame and the tray, not by Qt.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -114,12 +114,20 @@ QCoro::Task<APIDataResponse> APIService::resetPassword(ChangePasswordRequest req
 }
 
 QCoro::Task<APIDataResponse> APIService::verifyAccessToken() {
+    return verifyAccessToken(sendTokenCheck());
+}
+
+APIService::TokenCheck APIService::sendTokenCheck() {
     Operation operation =
         session("verifyAccessToken", Request{"GET", QStringLiteral("/Auth/Verification"), {}, {}},
                 Unauthorized::SignOut);
     operation.requiresStoredToken = true;
     operation.failAlert = false;
-    return send(std::move(operation));
+    return RequestPipeline::sendAhead(std::move(operation));
+}
+
+QCoro::Task<APIDataResponse> APIService::verifyAccessToken(TokenCheck check) {
+    return send(std::move(check));
 }
 
 QCoro::Task<APIDataResponse> APIService::clipController(ModelClipDetails clip, QString action) {

@@ -5,6 +5,7 @@
 #include "models/model_auth_request.h"
 #include "models/model_clip_details.h"
 #include "models/model_device_details.h"
+#include "services/request_pipeline.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -27,6 +28,11 @@ class APIService {
     static QCoro::Task<APIDataResponse> resetPassword(ChangePasswordRequest request);
     // Sends nothing while no access token is stored.
     static QCoro::Task<APIDataResponse> verifyAccessToken();
+    // The same check sent at once, its answer acted on only when taken with
+    // verifyAccessToken(check): the start sends it beside the update check.
+    using TokenCheck = RequestPipeline::SentAhead;
+    static TokenCheck sendTokenCheck();
+    static QCoro::Task<APIDataResponse> verifyAccessToken(TokenCheck check);
 
     // Clips
     // action "add" uploads a new clip; any other action ("edit") changes a stored one.

@@ -208,9 +208,11 @@ void openAndCheck(QSqlDatabase &db, const QString &path) {
         return;
     }
     // A header that reads well says little about the pages behind it (a truncated copy, a disk
-    // error): every page of a file this small is checked in well under a millisecond.
+    // error): every page of a file this small is checked in well under a millisecond. Only the
+    // file's own pages: the temporary database holds nothing, and checking it would set up its
+    // page cache (87 KiB, kept for the whole run) for that alone.
     QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+    if (!check.exec(QStringLiteral("PRAGMA main.quick_check")) || !check.next())
         refuse(QStringLiteral("cannot check it"), check.lastError(), isDamage(check.lastError()));
     if (check.value(0).toString() != QStringLiteral("ok"))
         refuse(QStringLiteral("damaged"), QSqlError(check.value(0).toString(), QString()), true);

@@ -64,26 +64,59 @@ QCoro::Task<APIDataResponse> send(Operation operation) {
     co_return std::move(delivery.response);
 }
 
+QCoro::Task<APIDataResponse> send(SentAhead ahead) {
+    Delivery delivery = co_await deliver(std::move(ahead));
+    co_return std::move(delivery.response);
+}
+
 void setAnswerListener(std::function<void()> listener) {
     answerListener() = std::move(listener);
 }
 
-QCoro::Task<Delivery> deliver(Operation operation) {
-    Delivery delivery;
-    QString where = operation.name;
+SentAhead::~SentAhead() = default;
+
+SentAhead sendAhead(Operation operation) {
+    SentAhead ahead;
+    ahead.m_where = operation.name;
     try {
-        if (!AnswerPolicy::maySend(operation)) co_return delivery;
+        if (AnswerPolicy::maySend(operation)) {
+            const Request request = operation.request();
+            ahead.m_where = QString::fromLatin1(request.method) + u' ' + request.path;
+            RequestTransport::Outgoing outgoing{request.method,    request.path,
+                                                request.query,     std::nullopt,
+                                                operation.headers, headerValuesOf(operation)};
+            if (request.body) outgoing.body = QByteArray::fromStdString(request.body->dump());
+            ahead.m_clock.start();
+            ahead.m_answer = RequestTransport::send(std::move(outgoing));
+        }
+    } catch (const std::exception &error) {
+        ahead.m_fault = QString::fromUtf8(error.what());
+    } catch (...) {
+        ahead.m_fault = QString();
+    }
+    ahead.m_operation = std::move(operation);
+    return ahead;
+}
 
-        const Request request = operation.request();
-        where = QString::fromLatin1(request.method) + u' ' + request.path;
-        RequestTransport::Outgoing outgoing{request.method,    request.path,
-                                            request.query,     std::nullopt,
-                                            operation.headers, headerValuesOf(operation)};
-        if (request.body) outgoing.body = QByteArray::fromStdString(request.body->dump());
+QCoro::Task<Delivery> deliver(Operation operation) {
+    Delivery delivery = co_await deliver(sendAhead(std::move(operation)));
+    co_return delivery;
+}
 
-        QElapsedTimer clock;
-        clock.start();
-        RequestTransport::Answer answer = co_await RequestTransport::send(std::move(outgoing));
+QCoro::Task<Delivery> deliver(SentAhead ahead) {
+    Delivery delivery;
+    const Operation &operation = ahead.m_operation;
+    QString &where = ahead.m_where;
+    if (ahead.m_fault) {
+        if (ahead.m_fault->isNull())
+            AnswerPolicy::takeUnknownFault(operation, delivery, where);
+        else
+            AnswerPolicy::takeFault(operation, delivery, *ahead.m_fault, where);
+        co_return delivery;
+    }
+    if (!ahead.m_answer) co_return delivery;
+    try {
+        RequestTransport::Answer answer = co_await std::move(*ahead.m_answer);
         if (!answer.answered) {
             AnswerPolicy::takeNoAnswer(operation, answer, delivery, where);
             co_return delivery;
@@ -92,7 +125,7 @@ QCoro::Task<Delivery> deliver(Operation operation) {
         delivery.status = answer.status;
         if (answerListener()) answerListener()();
         where += QStringLiteral(", HTTP %1").arg(answer.status);
-        qCDebug(lcNet).noquote() << operation.name << where << clock.elapsed() << "ms";
+        qCDebug(lcNet).noquote() << operation.name << where << ahead.m_clock.elapsed() << "ms";
 
         co_await AnswerPolicy::takeAnswer(operation, std::move(answer), delivery);
     } catch (const std::exception &error) {

@@ -5,6 +5,7 @@
 #include "services/session_access.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -129,6 +130,34 @@ std::chrono::milliseconds transferTimeoutNow();
 // Runs the operation; never throws. The result is the envelope as decoded, or the empty response.
 QCoro::Task<APIDataResponse> send(Operation operation);
 QCoro::Task<Delivery> deliver(Operation operation);
+
+// An operation whose request goes out before its answer is needed. The answer waits, unread,
+// until the operation is taken with send() or deliver(), which then act on it as they would have
+// on the spot; one dropped untaken is never acted on. The checks before sending (connection,
+// stored token) are made when it goes out.
+class SentAhead {
+  public:
+    SentAhead(SentAhead &&) = default;
+    SentAhead &operator=(SentAhead &&) = default;
+    ~SentAhead();
+
+  private:
+    friend SentAhead sendAhead(Operation operation);
+    friend QCoro::Task<Delivery> deliver(SentAhead ahead);
+    SentAhead() = default;
+
+    Operation m_operation;
+    // Names the request in fault reports.
+    QString m_where;
+    // Empty when nothing went out: the checks before sending said no, or building the request
+    // failed (m_fault).
+    std::optional<QCoro::Task<RequestTransport::Answer>> m_answer;
+    std::optional<QString> m_fault;
+    QElapsedTimer m_clock;
+};
+SentAhead sendAhead(Operation operation);
+QCoro::Task<APIDataResponse> send(SentAhead ahead);
+QCoro::Task<Delivery> deliver(SentAhead ahead);
 
 // Called after every answer of the service (any HTTP status): the connection is back.
 void setAnswerListener(std::function<void()> listener);

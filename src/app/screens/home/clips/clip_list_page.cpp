@@ -216,7 +216,9 @@ QWidget *ClipListPage::emptyState() {
     emptyLayout->addWidget(symbol);
     auto *text = new QLabel(QStringLiteral("No clips found!"), m_empty);
     text->setAlignment(Qt::AlignCenter);
-    QFont font = text->font();
+    // The application's own family, as every other text of the frame: the system's default
+    // would be one more face to read, for this one line.
+    QFont font(Styles::currentTheme().bodyMedium.family);
     font.setPointSize(18);
     font.setBold(true);
     text->setFont(font);
