@@ -10,6 +10,7 @@
 #include "platform/window_manager.h"
 #include "flows/clip_capture.h"
 #include "widgets/capture_view.h"
+#include "widgets/first_paint.h"
 #include "screens/home/clips/clip_list_page.h"
 #include "screens/home/clips/screen_clip_section.h"
 #include "screens/home/settings/devices/screen_devices_view.h"
@@ -98,8 +99,13 @@ ScreenNavigation::ScreenNavigation(UserSession &session, QWidget *parent)
             m_clipSection->currentList()->focusSearch();
     });
 
-    // Creation, in this order; none of the started steps is awaited here.
-    startDetached(m_capture->checkClipBoardStatus(), QStringLiteral("checkClipBoardStatus"));
+    // Creation, in this order; none of the started steps is awaited here. The clipboard is read
+    // once the frame has been drawn: on X it is a round trip to the program that holds the copy,
+    // however slow that one is, and all it sets is the Add button's colour.
+    afterFirstPaint(this, [capture = QPointer<ClipCapture>(m_capture)] {
+        if (capture)
+            startDetached(capture->checkClipBoardStatus(), QStringLiteral("checkClipBoardStatus"));
+    });
     startDetached(setWindowSizes(), QStringLiteral("setWindowSizes"));
     setMenuIndexToInitial();
     startDetached(m_capture->loadAutoCopyEnabled(), QStringLiteral("loadAutoCopyEnabled"));
