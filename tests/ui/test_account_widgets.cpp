@@ -17,6 +17,7 @@
 #include "widgets/asset_pixmaps.h"
 #include "widgets/busy_button.h"
 #include "widgets/field_edit.h"
+#include "widgets/text_area_field.h"
 #include "widgets/text_form_field.h"
 #include "widgets/window_style.h"
 
@@ -424,4 +425,32 @@ TEST(ThemeTest, TheSharedButtonAndFieldDrawTheirOwnLookInEachState) {
     EXPECT_EQ(pixel(button, buttonInside), QColor(0xA5, 0xDB, 0x55)) << "busy, and so disabled";
     for (QWidget *widget : window.findChildren<QWidget *>())
         EXPECT_TRUE(widget->styleSheet().isEmpty()) << widget->metaObject()->className();
+}
+
+// The empty note's hint ends in an emoji that no font here holds: it is drawn from our picture
+// (yellow), not as a missing glyph, and it goes with the rest of the hint once there is text.
+TEST(ThemeTest, TheEmptyNotesHintDrawsItsEmojiAsAPicture) {
+    EXPECT_EQ(WidgetTextAreaField::hintText(),
+              QStringLiteral("Type your quick note here. \nIt will appear on all your other "
+                             "devices instantly \U0001F44B"));
+    const auto yellowPixels = [](QWidget *widget) {
+        const QImage image = widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 200 && c.green() > 150 && c.blue() < 120;
+            }
+        return count;
+    };
+    for (const int width : {420, 190}) { // the emoji after the last word, then on a line of its own
+        SCOPED_TRACE(width);
+        WidgetTextAreaField note;
+        note.resize(width, 160);
+        note.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&note));
+        EXPECT_GT(yellowPixels(&note), 10);
+        note.setPlainText(QStringLiteral("typed"));
+        EXPECT_EQ(yellowPixels(&note), 0);
+    }
 }

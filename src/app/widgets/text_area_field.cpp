@@ -1,13 +1,23 @@
 #include "widgets/text_area_field.h"
 
 #include "utils/styles.h"
+#include "widgets/asset_pixmaps.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <QTimer>
 
+namespace {
+const QString wavingHand = QStringLiteral("\U0001F44B");
+} // namespace
+
+QString WidgetTextAreaField::hintText() {
+    return QStringLiteral("Type your quick note here. \nIt will appear on all your other devices "
+                          "instantly ") +
+           wavingHand;
+}
+
 WidgetTextAreaField::WidgetTextAreaField(QWidget *parent) : QPlainTextEdit(parent) {
-    setPlaceholderText(QStringLiteral("Type your quick note here. \nIt will appear on all your "
-                                      "other devices instantly \U0001F44B"));
     setAccessibleName(QStringLiteral("Note"));
     setAccessibleDescription(
         QStringLiteral("The clip's text; it appears on all your other devices once saved"));
@@ -56,4 +66,41 @@ bool WidgetTextAreaField::event(QEvent *event) {
     }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
     return QPlainTextEdit::event(event);
+}
+
+void WidgetTextAreaField::paintEvent(QPaintEvent *event) {
+    QPlainTextEdit::paintEvent(event);
+    if (!document()->isEmpty()) return;
+    // Where the text edit would put its own hint: at the document's margin, wrapped to the width.
+    const qreal margin = document()->documentMargin();
+    const QRectF area = QRectF(viewport()->rect()).adjusted(margin, margin, -margin, 0);
+    QString words = hintText();
+    words.chop(wavingHand.size());
+    words.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(words, font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    layout.draw(&painter, area.topLeft());
+    // The emoji after the last word, one line high; on a line of its own when it does not fit.
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    const int side = qRound(last.ascent() + last.descent());
+    QPointF at(last.naturalTextWidth(), last.y() + (last.height() - side) / 2);
+    if (at.x() + side > area.width()) at = QPointF(0, at.y() + last.height());
+    const qreal ratio = devicePixelRatioF();
+    if (m_wavingHand.isNull() || m_wavingHand.deviceIndependentSize() != QSizeF(side, side) ||
+        m_wavingHand.devicePixelRatio() != ratio)
+        m_wavingHand = assetPixmap(QStringLiteral("assets/images/wavingHand.png"),
+                                   QSize(side, side), ratio);
+    painter.drawPixmap(area.topLeft() + at, m_wavingHand);
 }
