@@ -10,7 +10,6 @@
 
 #ifdef Q_OS_WIN
 #include <QNetworkAccessManager>
-#include <QSqlDatabase>
 #endif
 
 #include <cstdio>
@@ -40,7 +39,6 @@ int main(int argc, char **argv) {
     // Windows loads a DLL at start only when something of it is imported: one address of each
     // module the program links makes the loader bring them all, as for the program.
     static void *volatile modules[] = {
-        reinterpret_cast<void *>(&QSqlDatabase::drivers),
         const_cast<QMetaObject *>(&QNetworkAccessManager::staticMetaObject)};
     (void)modules;
 #endif

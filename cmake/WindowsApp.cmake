@@ -14,7 +14,7 @@ target_precompile_headers(app_models PRIVATE <QtCore> <nlohmann/json.hpp>)
 target_precompile_headers(app_realtime PRIVATE <QtNetwork> <nlohmann/json.hpp>)
 target_precompile_headers(app_platform PRIVATE <QtWidgets> <QtNetwork>)
 target_precompile_headers(app_utils PRIVATE <QtWidgets> <QCoro/QCoroTask>)
-target_precompile_headers(app_services PRIVATE <QtWidgets> <QtNetwork> <QtSql> <QCoro/QCoroTask>
+target_precompile_headers(app_services PRIVATE <QtWidgets> <QtNetwork> <QCoro/QCoroTask>
                           <nlohmann/json.hpp>)
 foreach(layer data widgets screens entry)
   target_precompile_headers(app_${layer} PRIVATE <QtWidgets> <QtNetwork> <QCoro/QCoroTask>
@@ -25,7 +25,7 @@ endforeach()
 # window linked with the program's Qt modules, gathered with the DLLs and plug-ins it loads.
 set(RELAVO_WINDOWS_BARE_DIR "${CMAKE_BINARY_DIR}/bare" CACHE PATH "The bare Qt window's folder")
 add_executable(bare_qt_start WIN32 ${CMAKE_SOURCE_DIR}/bench/bare_qt_start.cpp)
-target_link_libraries(bare_qt_start PRIVATE Qt6::Widgets Qt6::Network Qt6::Sql)
+target_link_libraries(bare_qt_start PRIVATE Qt6::Widgets Qt6::Network)
 add_custom_target(windows_bare ALL
   COMMAND ${CMAKE_SOURCE_DIR}/windows/deploy_bare.sh $<TARGET_FILE:bare_qt_start>
           ${RELAVO_WINDOWS_APP_DIR} ${RELAVO_WINDOWS_BARE_DIR}

@@ -9,7 +9,9 @@ foreach(folder RELAVO_WINDOWS_SDK RELAVO_HOST_ASSETS)
   endif()
 endforeach()
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network)
+# SQLite, linked into the application library.
+find_package(SQLite3 REQUIRED)
 
 # Header-only: QCoro's task and future awaiters, nlohmann's JSON.
 add_library(QCoro6::Coro INTERFACE IMPORTED)

@@ -11,10 +11,10 @@ out="${3:?output folder}"
 objdump=x86_64-w64-mingw32-objdump
 # Where DLLs that Windows lacks are found: the SDK, then the posix toolchain's runtime.
 search=("$sdk/bin" "$sdk/lib" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
-# The plug-ins the client loads: the window system, the native style, the tray's .ico, the SQLite
-# driver and TLS (Windows' own).
+# The plug-ins the client loads: the window system, the native style, the tray's .ico and TLS
+# (Windows' own). SQLite is in the app library itself.
 plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll
-         sqldrivers/qsqlite.dll tls/qschannelbackend.dll)
+         tls/qschannelbackend.dll)
 
 rm -rf "$out.partial"
 mkdir -p "$out.partial/data"

@@ -13,7 +13,6 @@
 
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSqlDatabase>
 
 #include <optional>
 
@@ -44,7 +43,7 @@ class FaultyStores {
         for (StoreFault fault : faults) {
             switch (fault) {
             case StoreFault::DatabaseClosed:
-                QSqlDatabase::database(QStringLiteral("relavo"), false).close();
+                LocalDatabaseServices::closeDatabase();
                 break;
             case StoreFault::DatabaseReadOnly:
                 m_database.emplace(LocalDatabaseServices::databasePath());

@@ -33,7 +33,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSettings>
-#include <QSqlDatabase>
 #include <QSignalSpy>
 
 namespace {
@@ -330,7 +329,7 @@ TEST_F(SessionOwnerTest, ASignInThatCannotBeStoredIsReportedAndShown) {
     host.startChecker();
     ASSERT_TRUE(host.waitForPager());
     // The local database goes away between the answer and the storing of the session.
-    QSqlDatabase::database(QStringLiteral("relavo"), false).close();
+    LocalDatabaseServices::closeDatabase();
     QSignalSpy signedIn(&auth(), &AuthProvider::signedIn);
     runTask(
         auth().CallSingInApi(accountRequest(qs(seeded["user"]["email"]), qs(seeded["password"]))));

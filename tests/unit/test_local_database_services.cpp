@@ -4,8 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,11 +25,6 @@ ModelLocalAuthValues rowWith(const QString &token, const QVariant &planRegisterD
     return values;
 }
 
-QVariant singleValue(const QString &statement) {
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("relavo")));
-    EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
-    return query.next() ? query.value(0) : QVariant();
-}
 
 class LocalDatabaseTest : public testing::Test {
   protected:
@@ -51,17 +44,17 @@ TEST_F(LocalDatabaseTest, CreatesTheFileWithTheExactTableAndSchemaVersion) {
     EXPECT_TRUE(LocalDatabaseServices::databasePath().endsWith(
         QStringLiteral("/Documents/rv_database.db")));
     EXPECT_EQ(
-        singleValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'"))
+        valueInTheFile(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'"))
             .toString(),
         LocalDatabaseServices::createTableStatement());
-    EXPECT_EQ(singleValue(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    EXPECT_EQ(valueInTheFile(QStringLiteral("PRAGMA user_version")).toInt(), 1);
     EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
 }
 
 TEST_F(LocalDatabaseTest, AddInsertsOnceThenUpdatesTheSameRow) {
     LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("first")));
     LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("second")));
-    EXPECT_EQ(singleValue(QStringLiteral("SELECT COUNT(*) FROM authentication")).toInt(), 1);
+    EXPECT_EQ(valueInTheFile(QStringLiteral("SELECT COUNT(*) FROM authentication")).toInt(), 1);
     const auto row = LocalDatabaseServices::getAuthValues();
     ASSERT_TRUE(row);
     EXPECT_EQ(row->accessToken.toString(), QStringLiteral("second"));
@@ -73,7 +66,7 @@ TEST_F(LocalDatabaseTest, AddInsertsOnceThenUpdatesTheSameRow) {
 
 TEST_F(LocalDatabaseTest, SettingsColumnsHoldIntegers) {
     LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("token")));
-    EXPECT_EQ(singleValue(QStringLiteral("SELECT typeof(isSound) FROM authentication")).toString(),
+    EXPECT_EQ(valueInTheFile(QStringLiteral("SELECT typeof(isSound) FROM authentication")).toString(),
               QStringLiteral("integer"));
     LocalDatabaseServices::updateDarkMode(true);
     const auto row = LocalDatabaseServices::getAuthValues();
@@ -133,7 +126,7 @@ TEST(LocalDatabaseFileTest, AFileThatIsNotADatabaseIsMovedAsideWholeAndReplaced)
 
     // A second damaged file in the same second gets a name of its own.
     LocalDatabaseServices::deleteAuthValue();
-    QSqlDatabase::database(QStringLiteral("relavo")).close();
+    LocalDatabaseServices::closeDatabase();
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();

@@ -25,7 +25,7 @@ std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<Ap
     WindowManager &windowManager = WindowManager::instance();
     windowManager.ensureInitialized();
 
-    // 3-4. The SQLite driver and the local database. A file that cannot be used never ends
+    // 3-4. SQLite and the local database. A file that cannot be used never ends
     // the start: it is moved aside or replaced by one in memory, with a line saying which.
     LocalDatabaseServices::initDatabase();
 
@@ -71,7 +71,7 @@ std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<Ap
 int app::main(const QStringList &arguments) {
     Logging::installHandler();
 #ifdef Q_OS_WIN
-    // Qt's plug-ins (platform, style, image formats, SQL driver, TLS) ship beside the library,
+    // Qt's plug-ins (platform, style, image formats, TLS) ship beside the library,
     // not beside the executable where Qt would look for them.
     QCoreApplication::addLibraryPath(Assets::dataDirectory());
 #endif

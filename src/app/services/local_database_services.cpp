@@ -2,57 +2,54 @@
 
 #include "core/logging.h"
 #include "services/database_change_queue.h"
+#include "services/sqlite_connection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 
 namespace {
-const QString connectionName = QStringLiteral("relavo");
+using Failure = SqliteConnection::Failure;
+using Result = SqliteConnection::Result;
+
 // How long a statement on the UI thread waits for another program's lock before its change
 // is left to wait in the queue instead.
 constexpr std::chrono::milliseconds briefWait(20);
 
-// SQLite's primary result code; the driver may report an extended one.
-int primaryCode(const QSqlError &error) {
-    return error.nativeErrorCode().toInt() & 0xff;
+SqliteConnection &connection() {
+    static SqliteConnection one;
+    return one;
 }
 
-bool isLocked(const QSqlError &error) {
-    const int code = primaryCode(error);
+bool isLocked(const Failure &failure) {
+    const int code = failure.primaryCode();
     return code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */;
 }
 
-QSqlDatabase handle() {
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen()) throw DatabaseError("the local database is not open");
-    return db;
+SqliteConnection &handle() {
+    if (!connection().isOpen()) throw DatabaseError("the local database is not open");
+    return connection();
 }
 
-[[noreturn]] void fail(const QString &what, const QSqlError &error) {
-    const std::string message = QStringLiteral("%1: %2").arg(what, error.text()).toStdString();
-    if (isLocked(error)) throw DatabaseLocked(message);
+[[noreturn]] void fail(const QString &what, const Failure &failure) {
+    const std::string message = QStringLiteral("%1: %2").arg(what, failure.message).toStdString();
+    if (isLocked(failure)) throw DatabaseLocked(message);
     throw DatabaseError(message);
 }
 
-QSqlQuery run(const QString &statement, const QVariantList &bound = {}) {
-    QSqlQuery query(handle());
-    if (!query.prepare(statement))
-        fail(QStringLiteral("cannot prepare statement"), query.lastError());
-    for (const QVariant &value : bound)
-        query.addBindValue(value);
-    if (!query.exec()) fail(QStringLiteral("statement failed"), query.lastError());
-    return query;
+Result run(const QString &statement, const QVariantList &bound = {}) {
+    Result result = handle().run(statement, bound);
+    if (result.failure)
+        fail(result.failure->whilePreparing ? QStringLiteral("cannot prepare statement")
+                                            : QStringLiteral("statement failed"),
+             *result.failure);
+    return result;
 }
 
 void setBusyWait(std::chrono::milliseconds wait) {
-    QSqlQuery(handle()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.count()));
+    handle().setBusyTimeout(wait);
 }
 
 // The row as this process last read or wrote it, so that reads can answer while changes wait
@@ -166,61 +163,66 @@ class UnusableFile : public DatabaseError {
 };
 
 // SQLite's result codes for a file that is not a database, or a damaged one.
-bool isDamage(const QSqlError &error) {
-    const int code = primaryCode(error);
+bool isDamage(const Failure &failure) {
+    const int code = failure.primaryCode();
     return code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */;
 }
 
 // Opens `path` on the connection and makes sure it is a database of ours that SQLite can read
 // from end to end, creating the table the first time. Throws UnusableFile for a file that
 // can never serve, DatabaseError for any other failure, with the connection closed again.
-void openAndCheck(QSqlDatabase &db, const QString &path) {
-    if (db.isOpen()) db.close();
+void openAndCheck(SqliteConnection &db, const QString &path) {
+    db.close();
     if (QFileInfo(path).isDir()) throw UnusableFile("it is a folder");
-    db.setDatabaseName(path);
-    if (!db.open()) fail(QStringLiteral("cannot open it"), db.lastError());
-    const auto refuse = [&db](const QString &what, const QSqlError &error, bool unusable) {
+    if (const std::optional<Failure> failure = db.open(path))
+        fail(QStringLiteral("cannot open it"), *failure);
+    const auto refuse = [&db](const QString &what, const Failure &failure, bool unusable) {
         db.close();
-        const std::string message = QStringLiteral("%1: %2").arg(what, error.text()).toStdString();
+        const std::string message = QStringLiteral("%1: %2").arg(what, failure.message).toStdString();
         if (unusable) throw UnusableFile(message);
         throw DatabaseError(message);
+    };
+    const auto firstValue = [](const Result &result) {
+        return result.rows.isEmpty() || result.rows.first().isEmpty() ? QVariant()
+                                                                       : result.rows.first().first();
     };
 
     // Reading the schema version is the first statement that touches the file's content: a
     // file that is not a database fails here, before anything could be written to it.
-    QSqlQuery version(db);
-    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
-        refuse(QStringLiteral("cannot read it"), version.lastError(),
-               isDamage(version.lastError()));
-    if (version.value(0).toInt() == 0) {
-        if (!db.transaction())
-            refuse(QStringLiteral("cannot start creating it"), db.lastError(), false);
-        QSqlQuery create(db);
-        if (!create.exec(LocalDatabaseServices::createTableStatement()) ||
-            !create.exec(QStringLiteral("PRAGMA user_version = %1")
-                             .arg(LocalDatabaseServices::schemaVersion))) {
-            const QSqlError error = create.lastError();
-            db.rollback();
-            refuse(QStringLiteral("cannot create its table"), error, isDamage(error));
+    const Result version = db.run(QStringLiteral("PRAGMA user_version"));
+    if (version.failure)
+        refuse(QStringLiteral("cannot read it"), *version.failure, isDamage(*version.failure));
+    if (firstValue(version).toInt() == 0) {
+        if (const Result begin = db.run(QStringLiteral("BEGIN")); begin.failure)
+            refuse(QStringLiteral("cannot start creating it"), *begin.failure, false);
+        Result create = db.run(LocalDatabaseServices::createTableStatement());
+        if (!create.failure)
+            create = db.run(QStringLiteral("PRAGMA user_version = %1")
+                                .arg(LocalDatabaseServices::schemaVersion));
+        if (create.failure) {
+            db.run(QStringLiteral("ROLLBACK"));
+            refuse(QStringLiteral("cannot create its table"), *create.failure,
+                   isDamage(*create.failure));
         }
-        if (!db.commit()) refuse(QStringLiteral("cannot create its table"), db.lastError(), false);
+        if (const Result commit = db.run(QStringLiteral("COMMIT")); commit.failure)
+            refuse(QStringLiteral("cannot create its table"), *commit.failure, false);
         qCInfo(lcDatabase) << "created local database";
         return;
     }
     // A header that reads well says little about the pages behind it (a truncated copy, a disk
     // error): every page of a file this small is checked in well under a millisecond. Only the
-    // file's own pages: the temporary database holds nothing, and checking it would set up its
-    // page cache (87 KiB, kept for the whole run) for that alone.
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA main.quick_check")) || !check.next())
-        refuse(QStringLiteral("cannot check it"), check.lastError(), isDamage(check.lastError()));
-    if (check.value(0).toString() != QStringLiteral("ok"))
-        refuse(QStringLiteral("damaged"), QSqlError(check.value(0).toString(), QString()), true);
+    // file's own pages: the temporary database holds nothing, and checking it would set it up
+    // for that alone.
+    const Result check = db.run(QStringLiteral("PRAGMA main.quick_check"));
+    if (check.failure)
+        refuse(QStringLiteral("cannot check it"), *check.failure, isDamage(*check.failure));
+    if (firstValue(check).toString() != QStringLiteral("ok"))
+        refuse(QStringLiteral("damaged"), Failure{0, firstValue(check).toString()}, true);
     // A database with a version but without our table is not ours to write into.
-    if (!check.exec(QStringLiteral("SELECT COUNT(*) FROM authentication")))
-        refuse(QStringLiteral("no table authentication"), check.lastError(),
-               check.lastError().nativeErrorCode() == QStringLiteral("1") /* SQLITE_ERROR */ ||
-                   isDamage(check.lastError()));
+    const Result table = db.run(QStringLiteral("SELECT COUNT(*) FROM authentication"));
+    if (table.failure)
+        refuse(QStringLiteral("no table authentication"), *table.failure,
+               table.failure->code == 1 /* SQLITE_ERROR */ || isDamage(*table.failure));
 }
 
 // "rv_database.db" becomes "rv_database.db.damaged-20261215-143000" (with "-2", "-3" when that
@@ -251,9 +253,7 @@ DatabaseOpening openFile() {
     const QString path = LocalDatabaseServices::databasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
 
-    QSqlDatabase db = QSqlDatabase::contains(connectionName)
-                          ? QSqlDatabase::database(connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    SqliteConnection &db = connection();
     const QFileInfo file(path);
     const bool existed = file.exists() || file.isSymLink();
     QString problem;
@@ -326,10 +326,13 @@ DatabaseOpening LocalDatabaseServices::initDatabase() {
     return opening;
 }
 
+void LocalDatabaseServices::closeDatabase() {
+    connection().close();
+}
+
 bool LocalDatabaseServices::checkAuthValueAvailableOrNot(qint64 id) {
-    QSqlQuery query =
-        run(QStringLiteral("SELECT * FROM authentication WHERE dbAccessId = ? LIMIT 1"), {id});
-    return query.next();
+    return !run(QStringLiteral("SELECT * FROM authentication WHERE dbAccessId = ? LIMIT 1"), {id})
+                .rows.isEmpty();
 }
 
 DatabaseWrite LocalDatabaseServices::addAuthValues(const ModelLocalAuthValues &values) {
@@ -373,14 +376,13 @@ std::optional<ModelLocalAuthValues> LocalDatabaseServices::getAuthValues() {
         throw DatabaseLocked("the local database is locked by another program");
     }
     try {
-        QSqlQuery query =
+        const Result result =
             run(QStringLiteral("SELECT * FROM authentication WHERE dbAccessId = ? LIMIT 1"), {1});
         std::optional<ModelLocalAuthValues> values;
-        if (query.next()) {
-            const QSqlRecord record = query.record();
+        if (!result.rows.isEmpty()) {
             values.emplace();
-            for (int i = 0; i < record.count(); ++i)
-                values->setValue(record.fieldName(i), query.value(i));
+            for (qsizetype i = 0; i < result.columns.size(); ++i)
+                values->setValue(result.columns[i], result.rows.first().value(i));
         }
         known = {true, values};
         return values;

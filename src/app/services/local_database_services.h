@@ -55,6 +55,8 @@ QString databasePath();
 // time and a fresh one is created; when nothing can be created there, the handle is a database
 // in memory for this run. Each of these says so in one diagnostic line; none throws.
 DatabaseOpening initDatabase();
+// Lets the handle go: every operation fails until the next initDatabase().
+void closeDatabase();
 
 DatabaseWrite addAuthValues(const ModelLocalAuthValues &values);
 bool checkAuthValueAvailableOrNot(qint64 id);
