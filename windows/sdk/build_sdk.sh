@@ -73,7 +73,7 @@ cmake_project() {
 }
 
 # SQLite: the amalgamation is made on this machine (it needs tclsh), then compiled for Windows
-# into a static library that Qt's driver takes in.
+# into a static library, which the app library links (and Qt's driver, built with Qt).
 build_sqlite() {
   local src out="$work/sqlite"
   src=$(source_of sqlite3)
@@ -121,12 +121,14 @@ build_qtbase() {
 # rlottie: Debian's source takes stb_image and RapidJSON from libstb-dev and rapidjson-dev,
 # headers of any architecture, and one of its fixes writes glibc's `ulong`. It builds with
 # -Werror, which GCC 12's false alarms on its copy-on-write pointer trip (Debian builds it
-# without), and it installs into /usr/lib unless told.
+# without), and it installs into /usr/lib unless told. Without its thread support: it would
+# start one rasteriser thread per processor for a splash and a welcome animation of a few shapes.
 build_rlottie() {
   mkdir -p "$work/header-only" &&
     cp -r /usr/include/stb /usr/include/rapidjson "$work/header-only/" &&
     cmake_project rlottie "$(source_of rlottie)" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DBUILD_SHARED_LIBS=ON -DLOTTIE_MODULE=OFF -DLOTTIE_TEST=OFF -DLOTTIE_CCACHE=OFF \
+      -DBUILD_SHARED_LIBS=ON -DLOTTIE_MODULE=OFF -DLOTTIE_THREAD=OFF -DLOTTIE_TEST=OFF \
+      -DLOTTIE_CCACHE=OFF \
       -DLIB_INSTALL_DIR="$sdk/lib" -DCMAKE_CXX_FLAGS="-I$work/header-only -Dulong='unsigned long' $(printf ' -Wno-%s' \
         free-nonheap-object array-bounds stringop-overflow maybe-uninitialized use-after-free)" &&
     # Its install rule names no place for the DLL itself.
