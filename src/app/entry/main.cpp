@@ -83,10 +83,13 @@ int app::main(const QStringList &arguments) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Relavo"));
     QApplication::setOrganizationName(QStringLiteral("Relavo"));
-    // Text that names no family of its own is in the theme's: a line edit, for one, lays its
-    // empty text out before it is given its font, and the system's family would be one more face
-    // to read for that alone. Only a name here; nothing is read until text is measured.
-    QApplication::setFont(QFont(Styles::currentTheme().bodyMedium.family));
+    // Text that names no font of its own is in the theme's family at the navigation labels' size:
+    // a line edit, for one, lays its empty text out before it is given its font, and any other
+    // font would be one more to read for that alone. Only a name here; nothing is read until text
+    // is measured.
+    QFont font(Styles::currentTheme().bodyMedium.family);
+    font.setPointSize(10);
+    QApplication::setFont(font);
     if (const QIcon icon = ProgramIcon::load(); !icon.isNull()) QApplication::setWindowIcon(icon);
     // Closing the window is decided by the main frame and the tray, not by Qt.
     QApplication::setQuitOnLastWindowClosed(false);
