@@ -152,6 +152,7 @@ class SentAhead {
     // Empty when nothing went out: the checks before sending said no, or building the request
     // failed (m_fault).
     std::optional<QCoro::Task<RequestTransport::Answer>> m_answer;
+    // What failed while building the request; a null text for a failure that was no exception.
     std::optional<QString> m_fault;
     QElapsedTimer m_clock;
 };
