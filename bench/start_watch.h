@@ -134,12 +134,18 @@ inline StartTimes timeStart(MapWatch &maps, const Launch &launch, const QByteArr
     process.setProcessChannelMode(QProcess::MergedChannels);
     QByteArray output;
     double paintedAt = 0;
+    // BENCH_TIMELINE=1 writes each piece of the program's output with its time since the start.
+    static const bool timeline = qEnvironmentVariableIntValue("BENCH_TIMELINE") != 0;
+    double startedAt = 0;
     QObject::connect(&process, &QProcess::readyRead, [&] {
-        output += process.readAll();
+        const QByteArray piece = process.readAll();
+        if (timeline)
+            std::fprintf(stderr, "%8.1f ms  %s", monotonicMs() - startedAt, piece.constData());
+        output += piece;
         if (paintedAt == 0 && output.contains(paintedLine)) paintedAt = monotonicMs();
     });
     maps.reset();
-    const double startedAt = monotonicMs();
+    startedAt = monotonicMs();
     process.start(launch.command.first(), launch.command.mid(1));
     const bool came = spinUntil([&] { return maps.mappedAt() > 0 && paintedAt > 0; }, timeoutMs);
     const StartTimes times{maps.mappedAt() - startedAt, paintedAt - startedAt};
