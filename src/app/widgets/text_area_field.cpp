@@ -4,6 +4,7 @@
 #include "widgets/asset_pixmaps.h"
 
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -70,7 +71,9 @@ bool WidgetTextAreaField::event(QEvent *event) {
 
 void WidgetTextAreaField::paintEvent(QPaintEvent *event) {
     QPlainTextEdit::paintEvent(event);
-    if (!document()->isEmpty()) return;
+    // Nor while an input method is composing the first characters.
+    const QTextLayout *typed = document()->firstBlock().layout();
+    if (!document()->isEmpty() || (typed && !typed->preeditAreaText().isEmpty())) return;
     // Where the text edit would put its own hint: at the document's margin, wrapped to the width.
     const qreal margin = document()->documentMargin();
     const QRectF area = QRectF(viewport()->rect()).adjusted(margin, margin, -margin, 0);
