@@ -73,6 +73,10 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
     setTextColour(m_copiedVia, QColor(0xA7, 0xD2, 0x2A));
     originLayout->addWidget(m_copiedVia);
     originLayout->addWidget(m_date);
+    // Shown once there is a clip with an origin (applyState): a new note has none, and an empty
+    // label still reads its font to measure itself.
+    m_copiedVia->hide();
+    m_date->hide();
     noteLayout->addWidget(origin);
     noteLayout->addSpacing(8);
     m_note = new WidgetTextAreaField(m_notePage);
