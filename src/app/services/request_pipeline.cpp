@@ -59,9 +59,9 @@ std::function<void()> &answerListener() {
 
 } // namespace
 
+// An operation taken on the spot is one sent ahead and taken at once.
 QCoro::Task<APIDataResponse> send(Operation operation) {
-    Delivery delivery = co_await deliver(std::move(operation));
-    co_return std::move(delivery.response);
+    return send(sendAhead(std::move(operation)));
 }
 
 QCoro::Task<APIDataResponse> send(SentAhead ahead) {
@@ -99,8 +99,7 @@ SentAhead sendAhead(Operation operation) {
 }
 
 QCoro::Task<Delivery> deliver(Operation operation) {
-    Delivery delivery = co_await deliver(sendAhead(std::move(operation)));
-    co_return delivery;
+    return deliver(sendAhead(std::move(operation)));
 }
 
 QCoro::Task<Delivery> deliver(SentAhead ahead) {
