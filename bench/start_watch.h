@@ -192,8 +192,8 @@ struct Figures {
 inline void printAgainst(const char *floorName, const Figures &ours, const Figures &floor) {
     std::printf("against %s:\n", floorName);
     if (!ours.mapped.empty() && !floor.mapped.empty()) {
-        compare("exec -> window mapped (goal <= 1.15)", median(ours.mapped),
-                median(floor.mapped), "ms");
+        compare("exec -> window mapped (goal <= 1.15)", median(ours.mapped), median(floor.mapped),
+                "ms");
         compare("exec -> main frame painted (goal <= 1.25)", median(ours.painted),
                 median(floor.painted), "ms");
     }

@@ -155,11 +155,12 @@ TEST(AccountStartTest, TheMainFrameIsMadeDuringTheChecksAndShownOnlyOnceTheToken
         ASSERT_TRUE(host.start(SplashScreen::delayMs));
         host.storeSession(host.seed(Json::object(), true));
         PreferenceStore::set(QStringLiteral("isAutoCopy"), QStringLiteral("1"));
-        ASSERT_EQ(host.service
-                      .dev("POST", "/dev/fault",
-                           Json{{"path", "/api/Version/Update"}, {"kind", "delay"}, {"delayMs", 700}})
-                      .status,
-                  200);
+        ASSERT_EQ(
+            host.service
+                .dev("POST", "/dev/fault",
+                     Json{{"path", "/api/Version/Update"}, {"kind", "delay"}, {"delayMs", 700}})
+                .status,
+            200);
         Json tokenFault{{"path", "/api/Auth/Verification"}, {"kind", c.answer}};
         if (c.confirmed) tokenFault["delayMs"] = 300;
         ASSERT_EQ(host.service.dev("POST", "/dev/fault", tokenFault).status, 200);
@@ -302,9 +303,8 @@ TEST(AccountStartTest, TheTrayStartsOnceTheFirstChecksHaveSettled) {
                 200);
         host.root->start(); // the tray is not started by hand here
         EXPECT_FALSE(host.root->app().systemTray()->contextMenu());
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return host.root->app().systemTray()->contextMenu() != nullptr;
-        }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return host.root->app().systemTray()->contextMenu() != nullptr; }, 10000));
         EXPECT_EQ(host.root->app().systemTray()->contextMenu()->actions().size(), 4);
     }
 }

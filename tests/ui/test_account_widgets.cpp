@@ -251,7 +251,8 @@ TEST(WelcomePanelTest, ThePictureIsWholeAtTheWindowsFirstAndSmallestSizes) {
         ASSERT_TRUE(host.waitForPager());
         auto *panel = host.window->findChild<ScreenLeftSidePanel *>();
         ASSERT_TRUE(panel);
-        auto *picture = panel->pager()->page(0)->findChild<QLabel *>(QStringLiteral("welcomePicture"));
+        auto *picture =
+            panel->pager()->page(0)->findChild<QLabel *>(QStringLiteral("welcomePicture"));
         ASSERT_TRUE(picture);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !picture->pixmap().isNull(); }));
         QCoreApplication::processEvents();
@@ -378,8 +379,9 @@ TEST(ThemeTest, TheWindowStyleDrawsThinScrollBarsAndThemedTooltips) {
         // A page of a hundred in four hundred: a quarter of the bar, moving from top to bottom.
         EXPECT_EQ(handle.height(), 100) << position;
         EXPECT_EQ(handle.top(), position) << position;
-        EXPECT_EQ(style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, handle.center(), &bar),
-                  QStyle::SC_ScrollBarSlider)
+        EXPECT_EQ(
+            style->hitTestComplexControl(QStyle::CC_ScrollBar, &option, handle.center(), &bar),
+            QStyle::SC_ScrollBarSlider)
             << position;
     }
     EXPECT_TRUE(
@@ -403,7 +405,9 @@ TEST(ThemeTest, TheSharedButtonAndFieldDrawTheirOwnLookInEachState) {
     window.resize(300, 140);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto pixel = [](QWidget *widget, QPoint at) { return widget->grab().toImage().pixelColor(at); };
+    const auto pixel = [](QWidget *widget, QPoint at) {
+        return widget->grab().toImage().pixelColor(at);
+    };
     const QPoint buttonInside(8, button->height() / 2);
     const QPoint fieldInside(8, field->height() / 2);
     const QPoint edge(1, 19);

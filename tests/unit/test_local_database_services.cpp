@@ -25,7 +25,6 @@ ModelLocalAuthValues rowWith(const QString &token, const QVariant &planRegisterD
     return values;
 }
 
-
 class LocalDatabaseTest : public testing::Test {
   protected:
     void SetUp() override { LocalDatabaseServices::initDatabase(); }
@@ -43,10 +42,10 @@ TEST_F(LocalDatabaseTest, CreatesTheFileWithTheExactTableAndSchemaVersion) {
     EXPECT_TRUE(QFile::exists(LocalDatabaseServices::databasePath()));
     EXPECT_TRUE(LocalDatabaseServices::databasePath().endsWith(
         QStringLiteral("/Documents/rv_database.db")));
-    EXPECT_EQ(
-        valueInTheFile(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'"))
-            .toString(),
-        LocalDatabaseServices::createTableStatement());
+    EXPECT_EQ(valueInTheFile(
+                  QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'authentication'"))
+                  .toString(),
+              LocalDatabaseServices::createTableStatement());
     EXPECT_EQ(valueInTheFile(QStringLiteral("PRAGMA user_version")).toInt(), 1);
     EXPECT_FALSE(LocalDatabaseServices::getAuthValues().has_value());
 }
@@ -66,8 +65,9 @@ TEST_F(LocalDatabaseTest, AddInsertsOnceThenUpdatesTheSameRow) {
 
 TEST_F(LocalDatabaseTest, SettingsColumnsHoldIntegers) {
     LocalDatabaseServices::addAuthValues(rowWith(QStringLiteral("token")));
-    EXPECT_EQ(valueInTheFile(QStringLiteral("SELECT typeof(isSound) FROM authentication")).toString(),
-              QStringLiteral("integer"));
+    EXPECT_EQ(
+        valueInTheFile(QStringLiteral("SELECT typeof(isSound) FROM authentication")).toString(),
+        QStringLiteral("integer"));
     LocalDatabaseServices::updateDarkMode(true);
     const auto row = LocalDatabaseServices::getAuthValues();
     ASSERT_TRUE(row);

@@ -510,8 +510,7 @@ TEST_F(WindowsProgram, EveryImportedDllShipsWithTheProgramOrComesWithWindows) {
         }
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
-    for (const char *qt :
-         {"Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Network.dll"})
+    for (const char *qt : {"Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Network.dll"})
         EXPECT_TRUE(appImports.contains(QString::fromLatin1(qt))) << qt;
 }
 } // namespace

@@ -19,10 +19,10 @@ class SplashScreen;
 // Decides, at every start and after every sign-in and sign-out, between the main frame and the
 // account pages: it restores the stored session, then checks for a newer version, then asks the
 // service whether the access token still holds, strictly in that order. The token check goes out
-// beside the update check, but its answer is acted on only once the update check's has been. Until the token is
-// confirmed it shows the splash screen, which leads to the account pages. The main frame of a
-// restored session is made, hidden, while the checks are out; it is shown once the token is
-// confirmed, and dropped with its session if it is not.
+// beside the update check, but its answer is acted on only once the update check's has been. Until
+// the token is confirmed it shows the splash screen, which leads to the account pages. The main
+// frame of a restored session is made, hidden, while the checks are out; it is shown once the token
+// is confirmed, and dropped with its session if it is not.
 class AuthChecker : public QWidget {
     Q_OBJECT
   public:

@@ -178,13 +178,14 @@ void openAndCheck(SqliteConnection &db, const QString &path) {
         fail(QStringLiteral("cannot open it"), *failure);
     const auto refuse = [&db](const QString &what, const Failure &failure, bool unusable) {
         db.close();
-        const std::string message = QStringLiteral("%1: %2").arg(what, failure.message).toStdString();
+        const std::string message =
+            QStringLiteral("%1: %2").arg(what, failure.message).toStdString();
         if (unusable) throw UnusableFile(message);
         throw DatabaseError(message);
     };
     const auto firstValue = [](const Result &result) {
         return result.rows.isEmpty() || result.rows.first().isEmpty() ? QVariant()
-                                                                       : result.rows.first().first();
+                                                                      : result.rows.first().first();
     };
 
     // Reading the schema version is the first statement that touches the file's content: a

@@ -98,12 +98,14 @@ void WidgetTextAreaField::paintEvent(QPaintEvent *event) {
     // The emoji after the last word, one line high; on a line of its own when it does not fit.
     const QTextLine last = layout.lineAt(layout.lineCount() - 1);
     const int side = qRound(last.ascent() + last.descent());
-    QPointF at(last.naturalTextWidth(), last.y() + (last.height() - side) / 2);
+    // After the space before it too, which a line's natural width leaves out on some systems.
+    QPointF at(last.cursorToX(last.textStart() + last.textLength()),
+               last.y() + (last.height() - side) / 2);
     if (at.x() + side > area.width()) at = QPointF(0, at.y() + last.height());
     const qreal ratio = devicePixelRatioF();
     if (m_wavingHand.isNull() || m_wavingHand.deviceIndependentSize() != QSizeF(side, side) ||
         m_wavingHand.devicePixelRatio() != ratio)
-        m_wavingHand = assetPixmap(QStringLiteral("assets/images/wavingHand.png"),
-                                   QSize(side, side), ratio);
+        m_wavingHand =
+            assetPixmap(QStringLiteral("assets/images/wavingHand.png"), QSize(side, side), ratio);
     painter.drawPixmap(area.topLeft() + at, m_wavingHand);
 }

@@ -98,9 +98,9 @@ class ArrowButton : public QPushButton {
             painter.setPen(QPen(Styles::accentGreen, 1, Qt::DotLine));
             painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
-        const QRect place(QPoint((width() - iconSize().width()) / 2,
-                                 (height() - iconSize().height()) / 2),
-                          iconSize());
+        const QRect place(
+            QPoint((width() - iconSize().width()) / 2, (height() - iconSize().height()) / 2),
+            iconSize());
         icon().paint(&painter, place);
     }
 };
@@ -193,8 +193,8 @@ void ScreenLeftSidePanel::showPicture(int page) {
     QWidget *p = m_pager->page(page);
     auto *image = p ? p->findChild<QLabel *>(QStringLiteral("welcomePicture")) : nullptr;
     if (!image || !image->pixmap().isNull()) return;
-    image->setPixmap(
-        assetPixmap(QString::fromUtf8(welcomePages[page].picture), QSize(pictureSide, pictureSide)));
+    image->setPixmap(assetPixmap(QString::fromUtf8(welcomePages[page].picture),
+                                 QSize(pictureSide, pictureSide)));
 }
 
 void ScreenLeftSidePanel::rebuild() {

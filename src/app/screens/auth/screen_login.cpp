@@ -48,8 +48,8 @@ ScreenLogin::ScreenLogin(AuthProvider &auth, QWidget *parent) : AccountPage(pare
     m_email->controller()->setText(m_auth.email);
     column()->addWidget(m_password);
 
-    QPushButton *forgot = makeLinkButton(QStringLiteral("Forgot Password?"), 10, this,
-                                         Styles::secondaryGrey);
+    QPushButton *forgot =
+        makeLinkButton(QStringLiteral("Forgot Password?"), 10, this, Styles::secondaryGrey);
     column()->addWidget(forgot, 0, Qt::AlignLeft);
     connect(forgot, &QPushButton::clicked, this,
             [] { SwipeablePageView::goToPage(SwipeablePageView::ResetPasswordPage); });
