@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-// Sending one request to the service and reading its answer, over the process's one network
-// manager. TLS verifies against the default configuration, which TrustedCertificates extends.
+// Sending one request to the service and reading its answer, over the connections HttpClient
+// keeps open. TLS verifies against the default configuration, which TrustedCertificates extends.
 // What an answer means is not its business: every HTTP status is an answer.
 namespace RequestTransport {
 
