@@ -33,12 +33,18 @@ SplashScreen::SplashScreen(AuthProvider &auth, int delay, QWidget *parent)
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(makeWordmarkPicture(this), 0, Qt::AlignHCenter);
 
-    // The tag line is typed from its first letter, so the first frame shows none of it. It is
-    // made after that frame: measuring it would read fonts the first frame does without.
+    // The tag line is typed from its first letter, one letter's time after the first frame. It
+    // is made only then, with that letter: measuring it reads a face of its own, which a stored
+    // session that checks out before then never needs.
     auto *tagLinePlace = new QWidget(this);
     tagLinePlace->setMinimumHeight(tagLineHeight);
     layout->addWidget(tagLinePlace);
-    afterFirstPaint(this, [this, tagLinePlace] { addTagLine(tagLinePlace); });
+    afterFirstPaint(this, [this, tagLinePlace] {
+        QTimer::singleShot(TypingLabel::letterIntervalMs, this, [this, tagLinePlace] {
+            // Only while the splash is still the screen of the window (hidden in the tray or not).
+            if (window() && isVisibleTo(window())) addTagLine(tagLinePlace);
+        });
+    });
 
     // The loading animation's place is kept from the start; the animation itself comes only when
     // the wait is long enough to be seen. A stored session that checks out quickly never loads it.
@@ -91,6 +97,7 @@ void SplashScreen::addTagLine(QWidget *place) {
     placeLayout->setContentsMargins(0, 0, 0, 0);
     placeLayout->addWidget(m_tagLine);
     m_tagLine->show();
+    m_tagLine->tick();
 }
 
 void SplashScreen::onDelayEnded() {
