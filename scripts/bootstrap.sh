@@ -8,7 +8,7 @@ APT_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-svg-dev
   qt6-multimedia-dev qt6-image-formats-plugins qcoro-qt6-dev
-  nlohmann-json3-dev libgcrypt20-dev openssl librlottie-dev libxcb1-dev
+  nlohmann-json3-dev nettle-dev openssl librlottie-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-roboto fonts-lato fonts-quicksand

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-// AES-256-CBC with PKCS#7 padding, done by the system's own cryptography: libgcrypt on Linux, CNG
+// AES-256-CBC with PKCS#7 padding, done by the system's own cryptography: Nettle on Linux, CNG
 // (bcrypt) on Windows, so that no cipher code of ours is involved.
 namespace AesCbc {
 enum class Direction { Encrypt, Decrypt };

@@ -2,48 +2,41 @@
 
 #include "services/encryption_service.h"
 
-#include <gcrypt.h>
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
 
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <type_traits>
 #include <stdexcept>
 
-// libgcrypt is already in every process of the desktop (the session bus's client library links
-// it through libsystemd), so the cipher costs no library of its own to load.
+// Nettle is the cipher library beneath the system's TLS, on every Debian machine. Its AES is a
+// few functions side by side: the cipher touches a few pages of code, where libgcrypt's global
+// initialisation (it also sits in every process, through libsystemd) touched half a megabyte.
 namespace {
-constexpr int blockSize = 16;
+constexpr int blockSize = AES_BLOCK_SIZE;
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!gcry_check_version(GCRYPT_VERSION))
-            throw std::runtime_error("libgcrypt is older than the one this program was built with");
-        // Only stored values pass through here; none of them needs locked memory.
-        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
-            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        }
-    });
-}
+// Copies of the key schedule and the chaining value, wiped when done.
+struct Cipher {
+    Cipher(const QByteArray &key, const QByteArray &iv, AesCbc::Direction direction) {
+        if (key.size() != AES256_KEY_SIZE || iv.size() != blockSize)
+            throw std::runtime_error("cannot set up AES-256-CBC");
+        const auto *bytes = reinterpret_cast<const uint8_t *>(key.constData());
+        if (direction == AesCbc::Direction::Encrypt)
+            aes256_set_encrypt_key(&schedule, bytes);
+        else
+            aes256_set_decrypt_key(&schedule, bytes);
+        for (int i = 0; i < blockSize; ++i)
+            chain[i] = uint8_t(iv[i]);
+    }
+    ~Cipher() {
+        explicit_bzero(&schedule, sizeof schedule);
+        explicit_bzero(chain, sizeof chain);
+    }
+    Cipher(const Cipher &) = delete;
+    Cipher &operator=(const Cipher &) = delete;
 
-struct CipherDeleter {
-    void operator()(gcry_cipher_hd_t handle) const { gcry_cipher_close(handle); }
+    aes256_ctx schedule;
+    uint8_t chain[blockSize];
 };
-using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherDeleter>;
-
-Cipher openCipher(const QByteArray &key, const QByteArray &iv) {
-    initialiseOnce();
-    gcry_cipher_hd_t handle = nullptr;
-    if (gcry_cipher_open(&handle, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_CBC, 0) != 0)
-        throw std::runtime_error("cannot set up AES-256-CBC");
-    Cipher cipher(handle);
-    if (gcry_cipher_setkey(handle, key.constData(), size_t(key.size())) != 0 ||
-        gcry_cipher_setiv(handle, iv.constData(), size_t(iv.size())) != 0)
-        throw std::runtime_error("cannot set up AES-256-CBC");
-    return cipher;
-}
 
 // The length of the text that PKCS#7 padding leaves, or -1 when the padding does not check out.
 qsizetype unpaddedLength(const QByteArray &plain) {
@@ -62,25 +55,22 @@ void AesCbc::wipe(QByteArray &bytes) {
 
 QByteArray AesCbc::run(const QByteArray &key, const QByteArray &iv, const QByteArray &input,
                        Direction direction) {
-    const Cipher cipher = openCipher(key, iv);
+    Cipher cipher(key, iv, direction);
     if (direction == Direction::Encrypt) {
         const int padding = blockSize - int(input.size() % blockSize);
         QByteArray output = input + QByteArray(padding, char(padding));
-        if (gcry_cipher_encrypt(cipher.get(), output.data(), size_t(output.size()), nullptr, 0) !=
-            0) {
-            wipe(output);
-            throw std::runtime_error("AES-256-CBC failed");
-        }
+        auto *bytes = reinterpret_cast<uint8_t *>(output.data());
+        cbc_encrypt(&cipher.schedule, reinterpret_cast<nettle_cipher_func *>(aes256_encrypt),
+                    blockSize, cipher.chain, size_t(output.size()), bytes, bytes);
         return output;
     }
     if (input.isEmpty() || input.size() % blockSize != 0)
         throw DecryptionError("stored value is not a whole number of AES blocks");
     QByteArray output(input.size(), Qt::Uninitialized);
-    if (gcry_cipher_decrypt(cipher.get(), output.data(), size_t(output.size()), input.constData(),
-                            size_t(input.size())) != 0) {
-        wipe(output);
-        throw std::runtime_error("AES-256-CBC failed");
-    }
+    cbc_decrypt(&cipher.schedule, reinterpret_cast<nettle_cipher_func *>(aes256_decrypt),
+                blockSize, cipher.chain, size_t(output.size()),
+                reinterpret_cast<uint8_t *>(output.data()),
+                reinterpret_cast<const uint8_t *>(input.constData()));
     const qsizetype length = unpaddedLength(output);
     if (length < 0) {
         wipe(output);
