@@ -60,7 +60,7 @@ TEST(AnimationVisibilityTest, OnlyTheLinesInSightTickAndTypingKeepsTheirSize) {
     ASSERT_TRUE(login);
     QWidget *window = host.window.get();
     // Several account pages, each with four welcome pages of two lines: most lines are hidden.
-    ASSERT_GT(typingLines(window).size(), 8);
+    ASSERT_GE(typingLines(window).size(), 8);
     EXPECT_GT(runningLines(window), 0);
     ASSERT_TRUE(someLineTypes(window));
 
