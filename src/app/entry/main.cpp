@@ -18,7 +18,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
+
+namespace {
+// How long a thread of the shared pool may sit idle before it ends.
+constexpr int idlePoolThreadMs = 3000;
+} // namespace
 
 std::optional<int> app::startUp(const QStringList &arguments, std::unique_ptr<AppRoot> &rootOut) {
     // 2. Window management: the main window exists, hidden, from here on.
@@ -93,6 +99,10 @@ int app::main(const QStringList &arguments) {
     if (const QIcon icon = ProgramIcon::load(); !icon.isNull()) QApplication::setWindowIcon(icon);
     // Closing the window is decided by the main frame and the tray, not by Qt.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's painter splits every large fill across the shared pool, which starts up to one
+    // thread per processor for it; those that sit idle end after a few seconds instead of
+    // thirty, so that the resting program holds only the threads it uses.
+    QThreadPool::globalInstance()->setExpiryTimeout(idlePoolThreadMs);
     CaretRest caretRest; // carets stop blinking once nobody types
 
     std::unique_ptr<AppRoot> root;
