@@ -50,8 +50,8 @@ const AnswerCase answerCases[] = {
      false},
     {"a 401's status before its body", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 10\r\n\r\nab",
      State::Reading, 401},
-    {"a length above the cap is refused at once",
-     "HTTP/1.1 200 OK\r\nContent-Length: 1025\r\n\r\n", State::Refused, 200, "", false, true},
+    {"a length above the cap is refused at once", "HTTP/1.1 200 OK\r\nContent-Length: 1025\r\n\r\n",
+     State::Refused, 200, "", false, true},
     {"chunks above the cap", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n401\r\n",
      State::Refused, 200, "", false, true},
     {"a body until the end above the cap", "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(1025, 'x'),
@@ -66,8 +66,8 @@ const AnswerCase answerCases[] = {
      State::Refused},
     {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", State::Refused},
     {"a field line without a name", "HTTP/1.1 200 OK\r\n: x\r\n\r\n", State::Refused},
-    {"a chunk size that is not hex",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", State::Refused, 200},
+    {"a chunk size that is not hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+     State::Refused, 200},
     {"a chunk longer than its size",
      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n", State::Refused, 200},
     {"a switch to another protocol", "HTTP/1.1 101 Switching Protocols\r\n\r\n", State::Refused},
@@ -84,7 +84,8 @@ TEST_P(AnswerReading, EndsTheSameWhetherFedWholeOrAByteAtATime) {
         AnswerReader reader(c.cap);
         State state = State::Reading;
         for (qsizetype at = 0; at < c.stream.size() && state == State::Reading; at += piece)
-            state = reader.feed(QByteArrayView(c.stream).sliced(at, qMin(piece, c.stream.size() - at)));
+            state =
+                reader.feed(QByteArrayView(c.stream).sliced(at, qMin(piece, c.stream.size() - at)));
         if (c.closed) state = reader.endOfStream();
         EXPECT_EQ(state, c.state) << reader.problem().toStdString();
         EXPECT_EQ(reader.status(), c.status);

@@ -67,9 +67,8 @@ QByteArray AesCbc::run(const QByteArray &key, const QByteArray &iv, const QByteA
     if (input.isEmpty() || input.size() % blockSize != 0)
         throw DecryptionError("stored value is not a whole number of AES blocks");
     QByteArray output(input.size(), Qt::Uninitialized);
-    cbc_decrypt(&cipher.schedule, reinterpret_cast<nettle_cipher_func *>(aes256_decrypt),
-                blockSize, cipher.chain, size_t(output.size()),
-                reinterpret_cast<uint8_t *>(output.data()),
+    cbc_decrypt(&cipher.schedule, reinterpret_cast<nettle_cipher_func *>(aes256_decrypt), blockSize,
+                cipher.chain, size_t(output.size()), reinterpret_cast<uint8_t *>(output.data()),
                 reinterpret_cast<const uint8_t *>(input.constData()));
     const qsizetype length = unpaddedLength(output);
     if (length < 0) {

@@ -1,7 +1,6 @@
 #include "services/http_client.h"
 
 #include <QHash>
-#include <QHostAddress>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTcpSocket>
@@ -43,6 +42,14 @@ QString errorName(QAbstractSocket::SocketError error) {
 Result notSent(const QString &failure) {
     Result result;
     result.failure = failure;
+    return result;
+}
+
+Result answered(int status, QByteArray body = {}) {
+    Result result;
+    result.outcome = Result::Outcome::Answered;
+    result.status = status;
+    result.body = std::move(body);
     return result;
 }
 
@@ -199,21 +206,14 @@ class Exchange : public QObject {
         using State = HttpMessage::AnswerReader::State;
         // Even when its body would be refused, the status is the answer.
         if (m_reader.status() != 0 && m_reader.status() == m_request.statusWithoutBody) {
-            Result result;
-            result.outcome = Result::Outcome::Answered;
-            result.status = m_reader.status();
-            end(std::move(result), false);
+            end(answered(m_reader.status()), false);
             return;
         }
         if (state == State::Done) {
-            Result result;
-            result.outcome = Result::Outcome::Answered;
-            result.status = m_reader.status();
-            result.body = m_reader.takeBody();
             const bool reusable = m_reader.keepAlive() && m_reader.unread() == 0 && m_socket &&
                                   m_socket->bytesAvailable() == 0 &&
                                   m_socket->state() == QAbstractSocket::ConnectedState;
-            end(std::move(result), reusable);
+            end(answered(m_reader.status(), m_reader.takeBody()), reusable);
             return;
         }
         if (state == State::Refused) end(lost(m_reader.problem()), false);

@@ -38,7 +38,8 @@ QByteArray request(QByteArrayView method, QByteArrayView target, QByteArrayView 
     text.append("\r\n");
     for (const auto &[name, value] : fields)
         text.append(name).append(": ").append(value).append("\r\n");
-    if (body) text.append("Content-Length: ").append(QByteArray::number(body->size())).append("\r\n");
+    if (body)
+        text.append("Content-Length: ").append(QByteArray::number(body->size())).append("\r\n");
     text.append("\r\n");
     if (body) text.append(*body);
     return text;
@@ -50,12 +51,8 @@ AnswerReader::State AnswerReader::feed(QByteArrayView bytes) {
     while (m_state == State::Reading) {
         switch (m_phase) {
         case Phase::Fields: {
-            const qsizetype end = lineEnd("\r\n\r\n");
-            if (end < 0 || end > maxFieldBytes) {
-                if (m_pending.size() > maxFieldBytes)
-                    return refuse(QStringLiteral("the answer's fields are too long"));
-                return m_state;
-            }
+            const qsizetype end = lineEnd("\r\n\r\n", maxFieldBytes, "the answer's fields");
+            if (end < 0) return m_state;
             const QByteArray section = m_pending.first(end);
             m_pending.remove(0, end + 4);
             readFields(section);
@@ -72,12 +69,8 @@ AnswerReader::State AnswerReader::feed(QByteArrayView bytes) {
             if (addBody(m_pending)) m_pending.clear();
             return m_state;
         case Phase::ChunkSize: {
-            const qsizetype end = lineEnd("\r\n");
-            if (end < 0) {
-                if (m_pending.size() > maxChunkLineBytes)
-                    return refuse(QStringLiteral("a chunk's size line is too long"));
-                return m_state;
-            }
+            const qsizetype end = lineEnd("\r\n", maxChunkLineBytes, "a chunk's size line");
+            if (end < 0) return m_state;
             QByteArray line = m_pending.first(end);
             m_pending.remove(0, end + 2);
             const qsizetype extension = line.indexOf(';');
@@ -89,10 +82,7 @@ AnswerReader::State AnswerReader::feed(QByteArrayView bytes) {
                 m_phase = Phase::Trailer;
                 break;
             }
-            if (size > m_maxBodyBytes - m_body.size()) {
-                m_tooLarge = true;
-                return refuse(QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes));
-            }
+            if (size > m_maxBodyBytes - m_body.size()) return refuseTooLarge();
             m_remaining = size;
             m_phase = Phase::ChunkData;
             break;
@@ -114,12 +104,8 @@ AnswerReader::State AnswerReader::feed(QByteArrayView bytes) {
             m_phase = Phase::ChunkSize;
             break;
         case Phase::Trailer: {
-            const qsizetype end = lineEnd("\r\n");
-            if (end < 0) {
-                if (m_pending.size() > maxFieldBytes)
-                    return refuse(QStringLiteral("the answer's trailer is too long"));
-                return m_state;
-            }
+            const qsizetype end = lineEnd("\r\n", maxFieldBytes, "the answer's trailer");
+            if (end < 0) return m_state;
             m_pending.remove(0, end + 2);
             // Trailer fields are passed over; an empty line ends the answer.
             if (end == 0) return done();
@@ -139,10 +125,14 @@ AnswerReader::State AnswerReader::endOfStream() {
                               : QStringLiteral("the connection closed before the answer"));
 }
 
-qsizetype AnswerReader::lineEnd(QByteArrayView ending) {
+qsizetype AnswerReader::lineEnd(QByteArrayView ending, qsizetype maxBytes, const char *what) {
     // Bytes that arrive a few at a time are searched once, not again with every piece.
     const qsizetype end = m_pending.indexOf(ending, m_scanned);
     m_scanned = end < 0 ? qMax<qsizetype>(0, m_pending.size() - ending.size() + 1) : 0;
+    if (end > maxBytes || (end < 0 && m_pending.size() > maxBytes)) {
+        refuse(QStringLiteral("%1 longer than %2 bytes").arg(QLatin1String(what)).arg(maxBytes));
+        return -1;
+    }
     return end;
 }
 
@@ -187,8 +177,10 @@ bool AnswerReader::readFields(QByteArrayView section) {
             otherCoding = !chunked;
         } else if (name == "connection") {
             const QList<QByteArray> options = tokensOf(value);
-            if (options.contains("close")) keepAlive = false;
-            else if (options.contains("keep-alive")) keepAlive = true;
+            if (options.contains("close"))
+                keepAlive = false;
+            else if (options.contains("keep-alive"))
+                keepAlive = true;
         }
     }
 
@@ -214,8 +206,7 @@ bool AnswerReader::readFields(QByteArrayView section) {
     }
     if (length && !otherCoding) {
         if (*length > m_maxBodyBytes) {
-            m_tooLarge = true;
-            refuse(QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes));
+            refuseTooLarge();
             return false;
         }
         m_framing = Framing::Length;
@@ -232,8 +223,7 @@ bool AnswerReader::readFields(QByteArrayView section) {
 
 bool AnswerReader::addBody(QByteArrayView bytes) {
     if (bytes.size() > m_maxBodyBytes - m_body.size()) {
-        m_tooLarge = true;
-        refuse(QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes));
+        refuseTooLarge();
         return false;
     }
     m_body.append(bytes);
@@ -245,6 +235,11 @@ AnswerReader::State AnswerReader::refuse(const QString &why) {
     m_state = State::Refused;
     m_phase = Phase::Finished;
     return m_state;
+}
+
+AnswerReader::State AnswerReader::refuseTooLarge() {
+    m_tooLarge = true;
+    return refuse(QStringLiteral("the answer is larger than %1 bytes").arg(m_maxBodyBytes));
 }
 
 AnswerReader::State AnswerReader::done() {

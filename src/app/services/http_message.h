@@ -62,11 +62,13 @@ class AnswerReader {
     enum class Phase { Fields, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Finished };
     enum class Framing { Length, Chunked, UntilClose };
 
-    // Where `ending` first shows in what is pending; -1 while it does not.
-    qsizetype lineEnd(QByteArrayView ending);
+    // Where `ending` first shows in what is pending; -1 while it does not, and -1 with the answer
+    // refused once `what` ("the answer's fields") runs past maxBytes.
+    qsizetype lineEnd(QByteArrayView ending, qsizetype maxBytes, const char *what);
     bool readFields(QByteArrayView section);
     bool addBody(QByteArrayView bytes);
     State refuse(const QString &why);
+    State refuseTooLarge();
     State done();
 
     qint64 m_maxBodyBytes;

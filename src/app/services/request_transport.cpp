@@ -44,12 +44,15 @@ QByteArray queryText(const QList<std::pair<QString, QString>> &items) {
 }
 
 // The languages the user reads, most wanted first, as browsers and Qt's own network stack send
-// them.
-QByteArray acceptLanguage() {
-    const QString locale = QLocale::system().name().replace(u'_', u'-');
-    if (locale == QLatin1String("C")) return QByteArrayLiteral("en,*");
-    if (locale.startsWith(QLatin1String("en-"))) return locale.toLatin1() + ",*";
-    return locale.toLatin1() + ",en,*";
+// them; worked out once.
+const QByteArray &acceptLanguage() {
+    static const QByteArray value = [] {
+        const QString locale = QLocale::system().name().replace(u'_', u'-');
+        if (locale == QLatin1String("C")) return QByteArrayLiteral("en,*");
+        if (locale.startsWith(QLatin1String("en-"))) return locale.toLatin1() + ",*";
+        return locale.toLatin1() + ",en,*";
+    }();
+    return value;
 }
 
 // The request for the service, or why it cannot go: a header value that would end its line.
