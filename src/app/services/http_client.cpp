@@ -1,5 +1,6 @@
 #include "services/http_client.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMetaEnum>
 #include <QPointer>
@@ -90,12 +91,14 @@ class Connections {
     };
 
     void keepIdle(const QString &key, QAbstractSocket *socket);
+    QObject *idleHome();
     // Closes an idle connection; dropIdle also lets a waiting request have its place.
     bool closeIdle(const QString &key, QAbstractSocket *socket);
     void dropIdle(const QString &key, QAbstractSocket *socket);
     void serveNext(const QString &key);
 
     QHash<QString, Server> m_servers;
+    QPointer<QObject> m_idleHome;
 };
 
 // One request and its answer.
@@ -320,6 +323,7 @@ void Connections::acquire(Exchange *exchange, bool fresh) {
     while (!fresh && !server.idle.isEmpty()) {
         QAbstractSocket *socket = server.idle.takeLast();
         QObject::disconnect(socket, nullptr, socket, nullptr);
+        socket->setParent(nullptr);
         // A server that closed the connection while it was idle has said so, but the socket
         // hears of it only from the event loop or when asked; a body sent on it would be lost.
         // (Asking without waiting ends in a time-out error that leaves the socket as it was.)
@@ -357,11 +361,24 @@ void Connections::release(const QString &key, QAbstractSocket *socket, bool reus
 
 void Connections::keepIdle(const QString &key, QAbstractSocket *socket) {
     m_servers[key].idle.append(socket);
+    socket->setParent(idleHome());
     // Whatever an idle connection hears (the server closing it, stray bytes) ends it.
     const auto drop = [this, key, socket] { dropIdle(key, socket); };
     QObject::connect(socket, &QAbstractSocket::disconnected, socket, drop);
     QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, drop);
     QObject::connect(socket, &QIODevice::readyRead, socket, drop);
+}
+
+// Idle connections belong to the application object: when it goes before they were closed, they
+// go with it.
+QObject *Connections::idleHome() {
+    if (!m_idleHome) {
+        m_idleHome = new QObject(QCoreApplication::instance());
+        QObject::connect(m_idleHome, &QObject::destroyed, [this] {
+            for (Server &server : m_servers) server.open -= int(std::exchange(server.idle, {}).size());
+        });
+    }
+    return m_idleHome;
 }
 
 bool Connections::closeIdle(const QString &key, QAbstractSocket *socket) {
