@@ -11,6 +11,7 @@
 #include "services/api_service.h"
 #include "services/request_pipeline.h"
 #include "services/socket_service.h"
+#include "support/realtime_probe.h"
 #include "support/run_task.h"
 #include "support/signed_in_client.h"
 #include "utils/date_format.h"
@@ -321,10 +322,9 @@ TEST_F(ClipListsTest, AClipAddedOnAnyDeviceBecomesTheFirstRow) {
     section->resize(400, 500);
     section->show();
     client.session().channel().connectSocket();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        auto *socket = client.session().channel().socket();
-        return socket && socket->isConnected();
-    }));
+    // Registered with the service, which only then sends this user's events to the connection.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RealtimeProbe::registerFrames(client.service(), client.userId()) >= 1; }));
     ClipListPage *list = section->currentList();
     ASSERT_TRUE(idle(list));
     ASSERT_EQ(list->listView()->model()->rowCount(), 2);

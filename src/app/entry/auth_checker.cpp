@@ -53,9 +53,16 @@ void AuthChecker::bootstrap() {
     }
     startDetached(callCheckUpdates(std::move(updateCheck)), QStringLiteral("callCheckUpdates"));
     if (!m_authProvider.isAuthenticated) return;
-    // Made at once, ahead of the splash's first paint: that paint then waits a few milliseconds,
-    // but the frame, which the user waits for, is ready as the answers come in.
-    prepareMainFrame();
+    // Made once the requests are on their way, and the answers come while the frame is made: a
+    // timer's turn comes after the sockets' notices, which write the requests as their
+    // connections open. (QTimer::singleShot(0) would post an event, which goes before them.)
+    auto *frameTimer = new QTimer(this);
+    frameTimer->setSingleShot(true);
+    connect(frameTimer, &QTimer::timeout, this, [this, frameTimer] {
+        frameTimer->deleteLater();
+        prepareMainFrame();
+    });
+    frameTimer->start(0);
 }
 
 void AuthChecker::prepareMainFrame() {

@@ -193,6 +193,9 @@ class Exchange : public QObject {
         m_timer.start();
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket->write(m_text);
+        // Out now: the socket would otherwise send it from the event loop's next turn, after
+        // whatever else that turn holds.
+        m_socket->flush();
     }
 
     void onReadyRead() {
