@@ -17,7 +17,7 @@ bootstrap:
 	@scripts/bootstrap.sh
 
 build: bootstrap
-	@cmake --preset default >/dev/null
+	@cmake --preset default -DRELAVO_STATIC_PARTS="$$(scripts/static_parts.sh $(CURDIR) | tail -1)" >/dev/null
 	@cmake --build --preset default
 
 run: build
