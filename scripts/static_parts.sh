@@ -16,6 +16,8 @@ jobs="$(nproc)"
 packages=(sqlite3 rlottie)
 
 log() { echo "static-parts: $*" >&2; }
+# shellcheck source=logged_step.sh
+source "$project/scripts/logged_step.sh"
 
 source_of() { ls -d "$sdk_cache/sources/$1"-[0-9]* 2>/dev/null | sort -V | tail -1; }
 if [ -z "$(source_of sqlite3)" ] || [ -z "$(source_of rlottie)" ]; then
@@ -76,18 +78,8 @@ build_rlottie() {
 
 log "building SQLite and rlottie"
 start=$SECONDS
-for part in build_sqlite build_rlottie; do
-  # Outside any condition, where `set -e` would be ignored: the part stops at its first failure.
-  set +e
-  ( set -e; "$part" ) >"$work/$part.log" 2>&1
-  status=$?
-  set -e
-  if [ "$status" -ne 0 ]; then
-    tail -30 "$work/$part.log" >&2
-    log "$part failed"
-    exit 1
-  fi
-done
+logged_step "static-parts: SQLite" "$out/sqlite.log" build_sqlite
+logged_step "static-parts: rlottie" "$out/rlottie.log" build_rlottie
 log "built in $((SECONDS - start)) s"
 touch "$out/done"
 echo "$out"

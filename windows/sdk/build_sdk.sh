@@ -17,6 +17,8 @@ jobs="${RELAVO_SDK_JOBS:-$(nproc)}"
 packages=(sqlite3 qt6-base rlottie)
 
 log() { echo "windows-sdk: $*" >&2; }
+# shellcheck source=../../scripts/logged_step.sh
+source "$project/scripts/logged_step.sh"
 
 "$here/debian_sources.sh" "$cache/sources" "${packages[@]}"
 source_of() { ls -d "$cache/sources/$1"-[0-9]* | sort -V | tail -1; }
@@ -47,18 +49,8 @@ step() {
   digest=$(recipe "$@")
   [ "$(cat "$work/$name.done" 2>/dev/null)" = "$digest" ] && return 0
   log "building $name"
-  local start=$SECONDS status
-  # A subshell of its own, outside any condition (where `set -e` would be ignored), so that the
-  # step stops at its first failing command.
-  set +e
-  ( set -e; "$@" ) >"$work/$name.log" 2>&1
-  status=$?
-  set -e
-  if [ "$status" -ne 0 ]; then
-    tail -40 "$work/$name.log" >&2
-    log "$name failed; the whole log is $work/$name.log"
-    exit 1
-  fi
+  local start=$SECONDS
+  logged_step "windows-sdk: $name" "$work/$name.log" "$@"
   log "$name built in $((SECONDS - start)) s"
   echo "$digest" >"$work/$name.done"
 }
