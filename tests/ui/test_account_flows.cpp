@@ -113,6 +113,8 @@ TEST(AccountStartTest, FirstStartShowsTheSplashForFourSecondsThenSlidesThePagerU
     ASSERT_TRUE(pager);
     EXPECT_EQ(host.navigator->depth(), 2);
     EXPECT_EQ(host.navigator->routeAt(0), checker);
+    // The splash is never shown again: it does not stay beneath the pages.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checker->splashScreen() == nullptr; }));
     // It slides up from below and settles in place.
     EXPECT_GT(pager->y(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pager->y() == 0; }, 3000));

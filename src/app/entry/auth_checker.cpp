@@ -23,6 +23,9 @@ AuthChecker::AuthChecker(AuthProvider &auth, int splashDelay, MainFrameFactory m
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_splash = new SplashScreen(auth, splashDelay, this);
     m_stack->addWidget(m_splash);
+    // Under the account pages for good (a sign-in starts a checker of its own), the splash's
+    // pictures and tag line go instead of staying in memory beneath them.
+    connect(m_splash, &SplashScreen::pagerPushed, m_splash, &QObject::deleteLater);
     // The work starts after the first frame, so the window is never held back by it.
     QTimer::singleShot(0, this, &AuthChecker::bootstrap);
 }

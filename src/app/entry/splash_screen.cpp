@@ -120,6 +120,7 @@ void SplashScreen::pushPager() {
     m_pushed = true;
     qCInfo(lcUi) << "showing the account pages";
     Utils::customSlideTransition(*navigator, new SwipeablePageView(m_auth));
+    emit pagerPushed();
 }
 
 void Utils::customSlideTransition(Navigator &navigator, QWidget *page) {

@@ -35,6 +35,10 @@ class SplashScreen : public QWidget {
     // The loading animation, once it has started.
     LottieView *loading() const { return m_loading; }
 
+  signals:
+    // The account pages are on their way over the splash.
+    void pagerPushed();
+
   private:
     static constexpr int tagLineHeight = 24;
 
