@@ -84,14 +84,6 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
     noteLayout->addWidget(m_note, 1);
     m_body->addWidget(m_notePage);
 
-    // The unlock prompt of a locked clip whose text is hidden.
-    m_unlockPrompt = new ClipUnlockPrompt(m_body);
-    m_body->addWidget(m_unlockPrompt);
-    connect(m_unlockPrompt, &ClipUnlockPrompt::submitted, m_commands,
-            [commands = m_commands](const QString &password) {
-                startDetached(commands->unlockClip(password), QStringLiteral("unlockClip"));
-            });
-
     // Keys of the whole main frame; they live and die with the editor, which is shown exactly
     // while the clips or favourites section is.
     m_newClipShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
@@ -129,16 +121,29 @@ ScreenClipEditor::ScreenClipEditor(UserSession &session, QWidget *parent)
 
 ScreenClipEditor::~ScreenClipEditor() = default;
 
+ClipUnlockPrompt *ScreenClipEditor::unlockPrompt() const {
+    if (m_unlockPrompt) return m_unlockPrompt;
+    // The unlock prompt of a locked clip whose text is hidden.
+    m_unlockPrompt = new ClipUnlockPrompt(m_body);
+    m_body->addWidget(m_unlockPrompt);
+    connect(m_unlockPrompt, &ClipUnlockPrompt::submitted, m_commands,
+            [commands = m_commands](const QString &password) {
+                startDetached(commands->unlockClip(password), QStringLiteral("unlockClip"));
+            });
+    m_unlockPrompt->fitToWindowWidth(window() ? window()->width() : width());
+    return m_unlockPrompt;
+}
+
 QLineEdit *ScreenClipEditor::passwordField() const {
-    return m_unlockPrompt->passwordField();
+    return unlockPrompt()->passwordField();
 }
 
 QLabel *ScreenClipEditor::passwordError() const {
-    return m_unlockPrompt->errorLabel();
+    return unlockPrompt()->errorLabel();
 }
 
 QPushButton *ScreenClipEditor::submitButton() const {
-    return m_unlockPrompt->submitButton();
+    return unlockPrompt()->submitButton();
 }
 
 QToolButton *ScreenClipEditor::newClipButton() const {
@@ -197,7 +202,7 @@ void ScreenClipEditor::forceRedraw() {
 void ScreenClipEditor::loadClip() {
     const std::optional<ClipEditorCommands::Loaded> loaded = m_commands->loadClip();
     if (!loaded) return;
-    if (loaded->lockedClip) m_unlockPrompt->clearPassword();
+    if (loaded->lockedClip) unlockPrompt()->clearPassword();
     // The note follows the stored text when that text changes (another clip, an edit from another
     // device, an unlock); a redraw for anything else keeps what the user is typing. A note that
     // differs only in the blanks the service trims is left as typed (and its cursor where it was):
@@ -211,8 +216,8 @@ void ScreenClipEditor::loadClip() {
 void ScreenClipEditor::applyState() {
     const bool prompt = showsUnlockPrompt();
     m_bar->setActionsVisible(!prompt);
-    m_body->setCurrentWidget(prompt ? static_cast<QWidget *>(m_unlockPrompt) : m_notePage);
-    if (!prompt) m_unlockPrompt->clearError();
+    m_body->setCurrentWidget(prompt ? static_cast<QWidget *>(unlockPrompt()) : m_notePage);
+    if (!prompt && m_unlockPrompt) m_unlockPrompt->clearError();
 
     const bool hasText = !m_note->toPlainText().trimmed().isEmpty();
     m_bar->showState(hasText, isFavourite(), isLocked());
@@ -235,7 +240,7 @@ void ScreenClipEditor::applyTheme() {
 
 void ScreenClipEditor::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    m_unlockPrompt->fitToWindowWidth(window() ? window()->width() : width());
+    if (m_unlockPrompt) m_unlockPrompt->fitToWindowWidth(window() ? window()->width() : width());
 }
 
 bool ScreenClipEditor::isCovered() const {

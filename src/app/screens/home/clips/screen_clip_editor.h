@@ -85,6 +85,9 @@ class ScreenClipEditor : public QWidget, private ClipEditorCommands::Editor {
     void applyTheme();
     // The shortcuts act only while no dialog or overlay lies over the editor.
     bool isCovered() const;
+    // Made when first needed: most sessions never open a locked clip, and its page would be
+    // measured (its fonts read) with the editor's.
+    ClipUnlockPrompt *unlockPrompt() const;
 
     // Guarded: the theme and the editor holder are the session's.
     QPointer<UserSession> m_session;
@@ -99,7 +102,7 @@ class ScreenClipEditor : public QWidget, private ClipEditorCommands::Editor {
     QString m_loadedNote; // the stored text the note was last loaded from
     QLabel *m_copiedVia = nullptr;
     QLabel *m_date = nullptr;
-    ClipUnlockPrompt *m_unlockPrompt = nullptr;
+    mutable ClipUnlockPrompt *m_unlockPrompt = nullptr;
     QShortcut *m_newClipShortcut = nullptr;
     QShortcut *m_saveShortcut = nullptr;
     QShortcut *m_copyShortcut = nullptr;
