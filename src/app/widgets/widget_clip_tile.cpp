@@ -128,7 +128,9 @@ QImage blurred(const QImage &image) {
 WidgetClipTile::WidgetClipTile(QObject *parent)
     : QStyledItemDelegate(parent), m_titleFont(font(13, QFont::Bold)),
       m_headFont(font(12, QFont::Bold)), m_bodyFont(font(10, QFont::Bold)),
-      m_footFont(font(9, QFont::Medium)) {}
+      m_footFont(font(9, QFont::Medium)),
+      m_headNarrowest(narrowestAdvance(QFontMetrics(m_headFont))),
+      m_bodyNarrowest(narrowestAdvance(QFontMetrics(m_bodyFont))) {}
 
 WidgetClipTile::~WidgetClipTile() = default;
 
@@ -208,19 +210,13 @@ const WidgetClipTile::LaidOut &WidgetClipTile::laidOut(const ModelClipDetails &c
                                      Qt::ElideRight, headWidth);
     } else {
         const QString preview = index.data(ClipListModel::PreviewRole).toString();
-        // Measured with the first row laid out: an empty list never reads these faces.
-        if (!m_narrowest) {
-            m_narrowest = {narrowestAdvance(QFontMetrics(m_headFont)),
-                           narrowestAdvance(QFontMetrics(m_bodyFont))};
-        }
-        const auto [headNarrowest, bodyNarrowest] = *m_narrowest;
-        const int headLimit = headWidth / headNarrowest + 2;
+        const int headLimit = headWidth / m_headNarrowest + 2;
         entry.head =
             QFontMetrics(m_headFont)
                 .elidedText(preview.left(std::min(previewCharacters, 2 * headLimit)).simplified(),
                             Qt::ElideRight, headWidth);
         entry.bodyLines =
-            layOutLines(preview, m_bodyFont, width, width / bodyNarrowest + 2, entry.body);
+            layOutLines(preview, m_bodyFont, width, width / m_bodyNarrowest + 2, entry.body);
     }
 
     // The footer keeps the date and time whole; the source line gets what room is left. Where

@@ -8,9 +8,6 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-#include <optional>
-#include <utility>
-
 // One row of the clip lists, painted straight from the model: a short preview, where the clip
 // came from and when, and marks for favourite and locked clips. Painting instead of a widget per
 // row keeps lists of thousands of clips smooth.
@@ -67,8 +64,7 @@ class WidgetClipTile : public QStyledItemDelegate {
     QPixmap blurredFiller(int width, bool dark) const;
 
     QFont m_titleFont, m_headFont, m_bodyFont, m_footFont;
-    // The narrowest advances of the head's and the body's fonts, once a row needed them.
-    mutable std::optional<std::pair<int, int>> m_narrowest;
+    int m_headNarrowest, m_bodyNarrowest;
     QPersistentModelIndex m_pressed;
     mutable QHash<const ModelClipDetails *, LaidOut> m_laidOut;
     mutable QHash<quint64, QPixmap> m_fillerCache;
